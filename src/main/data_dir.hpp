@@ -1,0 +1,15 @@
+// Where the game's pictures, sounds and font live.
+#pragma once
+
+#include <filesystem>
+
+namespace buzz {
+
+// The working directory when it holds the game's data (the game reads its
+// files by relative names), else the data folder the build wrote.
+std::filesystem::path find_data_dir(const std::filesystem::path& built_data_dir);
+
+// Reports a failed start or a missing file: stderr, and a message box when a display exists.
+void report_fatal(const char* program, const std::string& message, bool show_box);
+
+}  // namespace buzz

@@ -1,0 +1,33 @@
+#include "kit/text.hpp"
+
+namespace buzz {
+
+void draw_outlined_text(Gfx& gfx, const std::string& text, double size, Color color, Color ocolor,
+                        Vec2 position) {
+  const int pixel_size = trunc_px(size);
+  const Image& outline = gfx.text(text, pixel_size, ocolor);
+  const Image& face = gfx.text(text, pixel_size, color);
+  // Anchored by the middle of the bottom edge; the half width keeps its fraction
+  // until the image is placed.
+  const double x = position.x - face.w / 2.0;
+  const double y = position.y - face.h;
+  constexpr int o = OUTLINE_WIDTH;
+  gfx.draw(outline, x + o, y + o);
+  gfx.draw(outline, x + o, y - o);
+  gfx.draw(outline, x - o, y + o);
+  gfx.draw(outline, x - o, y - o);
+  gfx.draw(face, x, y);
+}
+
+int utf8_length(const std::string& text) {
+  int count = 0;
+  for (const char c : text) {
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace buzz

@@ -1,0 +1,20 @@
+// All text of the game: one font, a two-pixel outline of four diagonal copies,
+// placed by the middle of its bottom edge.
+#pragma once
+
+#include <string>
+
+#include "platform/gfx.hpp"
+
+namespace buzz {
+
+inline constexpr int OUTLINE_WIDTH = 2;  // owidth
+
+// `size` loses its fraction (37.5 draws at 37).
+void draw_outlined_text(Gfx& gfx, const std::string& text, double size, Color color, Color ocolor,
+                        Vec2 position);
+
+// Number of characters (not bytes) of a UTF-8 text.
+int utf8_length(const std::string& text);
+
+}  // namespace buzz

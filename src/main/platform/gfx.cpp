@@ -1,0 +1,171 @@
+#include "platform/gfx.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace buzz {
+
+Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir)
+    : renderer_(renderer), data_dir_(std::move(data_dir)) {}
+
+std::string Gfx::path(const std::string& relative) const {
+  return (data_dir_ / relative).string();
+}
+
+Image Gfx::load_image(const std::string& relative) const {
+  const std::string file = path(relative);
+  SurfacePtr surface = load_surface(file);
+  return make_image(renderer_, surface.get(), file);
+}
+
+std::shared_ptr<const Image> Gfx::shared_image(const std::string& relative) {
+  auto it = images_.find(relative);
+  if (it == images_.end()) {
+    it = images_.emplace(relative, std::make_shared<const Image>(load_image(relative))).first;
+  }
+  return it->second;
+}
+
+PixelMap Gfx::load_pixels(const std::string& relative) const {
+  return PixelMap(load_surface(path(relative)));
+}
+
+TTF_Font* Gfx::font(int pixel_size) {
+  auto it = fonts_.find(pixel_size);
+  if (it == fonts_.end()) {
+    const std::string file = path(FONT_FILE);
+    FontPtr font{TTF_OpenFont(file.c_str(), pixel_size)};
+    if (!font) {
+      throw AssetError(file, TTF_GetError());
+    }
+    it = fonts_.emplace(pixel_size, std::move(font)).first;
+  }
+  return it->second.get();
+}
+
+namespace {
+
+// The next code point of a UTF-8 text; malformed bytes read as themselves.
+char32_t next_code_point(const std::string& text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i++);
+  int extra = 0;
+  char32_t cp = lead;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = lead & 0x07;
+  }
+  for (; extra > 0 && i < text.size() && (byte(i) & 0xC0) == 0x80; --extra) {
+    cp = (cp << 6) | (byte(i++) & 0x3F);
+  }
+  return cp;
+}
+
+// SDL_ttf makes its surface taller when a glyph reaches above the font's ascent
+// (and shifts everything down by that much) or below its descent. The row of the
+// surface where the font's line begins: how far the tallest glyph reaches above
+// the ascent.
+int line_top_in_surface(TTF_Font* font, const std::string& text) {
+  const int ascent = TTF_FontAscent(font);
+  int top = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    int maxy = 0;
+    if (TTF_GlyphMetrics32(font, next_code_point(text, i), nullptr, nullptr, nullptr, &maxy,
+                           nullptr) == 0) {
+      top = std::max(top, maxy - ascent);
+    }
+  }
+  return top;
+}
+
+}  // namespace
+
+const Image& Gfx::text(const std::string& text, int pixel_size, Color color) {
+  auto key = std::make_tuple(text, pixel_size, color.r, color.g, color.b);
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    return it->second;
+  }
+  TTF_Font* f = font(pixel_size);
+  const int line_h = TTF_FontHeight(f);
+  Image image;
+  if (text.empty()) {
+    // Nothing to render: no width, still the line's height, draws nothing.
+    image.h = line_h;
+  } else {
+    const SDL_Color c{color.r, color.g, color.b, 255};
+    SurfacePtr rendered{TTF_RenderUTF8_Blended(f, text.c_str(), c)};
+    if (!rendered) {
+      throw AssetError(path(FONT_FILE), TTF_GetError());
+    }
+    // Every text image is exactly one line tall with the baseline at the ascent,
+    // so that texts anchored by their bottom edge line up; glyph parts outside
+    // the line are clipped.
+    SurfacePtr line{
+        SDL_CreateRGBSurfaceWithFormat(0, rendered->w, line_h, 32, SDL_PIXELFORMAT_RGBA32)};
+    if (!line) {
+      throw PlatformError(std::string("cannot make a text surface: ") + SDL_GetError());
+    }
+    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
+    SDL_Rect src{0, line_top_in_surface(f, text), rendered->w, line_h};
+    SDL_BlitSurface(rendered.get(), &src, line.get(), nullptr);
+    image = make_image(renderer_, line.get(), path(FONT_FILE));
+  }
+  return texts_.emplace(std::move(key), std::move(image)).first->second;
+}
+
+void Gfx::draw(const Image& image, double x, double y) {
+  if (!image.texture) {
+    return;  // an empty text
+  }
+  const SDL_Rect dst{trunc_px(x), trunc_px(y), image.w, image.h};
+  SDL_RenderCopy(renderer_, image.texture.get(), nullptr, &dst);
+}
+
+void Gfx::fill_rect(const Rect& rect, Color color, std::uint8_t alpha) {
+  if (rect.w <= 0 || rect.h <= 0) {
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
+  const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
+  // One horizontal span per row: the pixels whose centres lie inside the circle.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+  for (int dy = -radius; dy < radius; ++dy) {
+    const double yc = dy + 0.5;
+    const double half = std::sqrt(std::max(0.0, double(radius) * radius - yc * yc));
+    const int left = static_cast<int>(std::lround(cx - half));
+    const int right = static_cast<int>(std::lround(cx + half));
+    if (right > left) {
+      SDL_RenderDrawLine(renderer_, left, cy + dy, right - 1, cy + dy);
+    }
+  }
+}
+
+void Gfx::draw_border(const Rect& rect, int width, Color color) {
+  if (rect.w <= 0 || rect.h <= 0) {
+    return;
+  }
+  // A box too small for two borders is border all through.
+  if (rect.w <= 2 * width || rect.h <= 2 * width) {
+    fill_rect(rect, color);
+    return;
+  }
+  fill_rect({rect.x, rect.y, rect.w, width}, color);
+  fill_rect({rect.x, rect.y + rect.h - width, rect.w, width}, color);
+  fill_rect({rect.x, rect.y + width, width, rect.h - 2 * width}, color);
+  fill_rect({rect.x + rect.w - width, rect.y + width, width, rect.h - 2 * width}, color);
+}
+
+}  // namespace buzz

@@ -1,0 +1,55 @@
+// The drawing context: the renderer, the data folder, and the caches that make
+// repeated loads and text free (decoded character frames per file, one open
+// font per pixel size, rendered text per text, size and colour).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/geometry.hpp"
+#include "platform/sdl.hpp"
+
+namespace buzz {
+
+inline constexpr const char* FONT_FILE = "fonts/wellwaitfree.ttf";
+
+class Gfx {
+ public:
+  Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir);
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  // A game-relative file name ("images/curtain.jpg") as a path in the data folder.
+  std::string path(const std::string& relative) const;
+
+  // Loads a picture once for the caller to keep; throws AssetError.
+  Image load_image(const std::string& relative) const;
+  // A decoded picture shared by everyone who asks for the same file.
+  std::shared_ptr<const Image> shared_image(const std::string& relative);
+  // A picture kept in memory for pixel reads.
+  PixelMap load_pixels(const std::string& relative) const;
+
+  // The game font at a whole pixel size; throws AssetError naming the font file.
+  TTF_Font* font(int pixel_size);
+  // The text rendered antialiased on transparency; the font's line height tall.
+  const Image& text(const std::string& text, int pixel_size, Color color);
+
+  // Drawing, in the game's whole-pixel rules.
+  void draw(const Image& image, double x, double y);
+  void fill_rect(const Rect& rect, Color color, std::uint8_t alpha = 255);
+  void fill_circle(int cx, int cy, int radius, Color color);
+  // A border of the given width along the inside of the rectangle's edges.
+  void draw_border(const Rect& rect, int width, Color color);
+
+ private:
+  SDL_Renderer* renderer_;
+  std::filesystem::path data_dir_;
+  std::map<std::string, std::shared_ptr<const Image>> images_;
+  std::map<int, FontPtr> fonts_;
+  std::map<std::tuple<std::string, int, std::uint8_t, std::uint8_t, std::uint8_t>, Image> texts_;
+};
+
+}  // namespace buzz

@@ -1,0 +1,81 @@
+// Owners for SDL objects and asset loading that fails with a message naming the file.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace buzz {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* p) const { SDL_DestroyWindow(p); }
+  void operator()(SDL_Renderer* p) const { SDL_DestroyRenderer(p); }
+  void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
+  void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
+  void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+  void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+};
+
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+using ChunkPtr = std::unique_ptr<Mix_Chunk, SdlDeleter>;
+
+// A file the game needs could not be loaded: the message names the file and
+// the library's reason. The entry points turn it into exit status 1.
+class AssetError : public std::runtime_error {
+ public:
+  AssetError(const std::string& file, const std::string& reason)
+      : std::runtime_error("cannot load " + file + ": " + reason), file_(file) {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
+};
+
+// Any other failure of the platform (no window, no renderer).
+class PlatformError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Decodes a PNG or JPEG file; throws AssetError.
+SurfacePtr load_surface(const std::string& path);
+
+// An image ready to draw: its texture and its size.
+struct Image {
+  TexturePtr texture;
+  int w = 0;
+  int h = 0;
+};
+
+Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what);
+
+// A decoded picture kept in memory to read single pixels from (the walk mask).
+class PixelMap {
+ public:
+  PixelMap() = default;
+  explicit PixelMap(SurfacePtr surface);
+
+  struct Rgba {
+    std::uint8_t r, g, b, a;
+  };
+  int width() const { return surface_ ? surface_->w : 0; }
+  int height() const { return surface_ ? surface_->h : 0; }
+  // The pixel at (x, y), or nothing outside the picture. Pictures without an
+  // alpha channel read as opaque.
+  std::optional<Rgba> at(int x, int y) const;
+
+ private:
+  SurfacePtr surface_;
+};
+
+}  // namespace buzz

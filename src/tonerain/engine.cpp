@@ -1,0 +1,338 @@
+#include <algorithm>
+#include <cstddef>
+
+#include "tonerain/score.hpp"
+#include "tonerain/tonerain.hpp"
+
+namespace tonerain {
+
+namespace {
+
+// Where a line has arrived and the track waits for its press.
+constexpr double hit_line = bar_y + bar_h / 4.0;
+
+// The three notes a stray press sounds when nothing better is at hand.
+constexpr std::array<Note, 3> stray_notes{Note::C4, Note::E4, Note::A4};
+
+Note stray_note(Random& random) { return stray_notes[random.uniform_int(0, 2)]; }
+
+// The group graph: which group a key starts after the group finished last.
+enum class Reprise { Keep, Clear, Set };
+
+struct Transition {
+  int played_bars;
+  Key key;
+  int next;
+  Reprise reprise;
+};
+
+constexpr std::array<Transition, 16> transitions{{
+    {0, Key::Left, 1, Reprise::Keep},
+    {41, Key::Left, 1, Reprise::Keep},
+    {62, Key::Left, 1, Reprise::Keep},
+    {1, Key::Left, 2, Reprise::Keep},
+    {2, Key::Left, 1, Reprise::Keep},
+    {2, Key::Middle, 3, Reprise::Keep},
+    {3, Key::Left, 1, Reprise::Keep},
+    {3, Key::Right, 4, Reprise::Keep},
+    {4, Key::Middle, 41, Reprise::Clear},
+    {4, Key::Right, 42, Reprise::Set},
+    {42, Key::Middle, 5, Reprise::Keep},
+    {5, Key::Middle, 6, Reprise::Keep},
+    {6, Key::Middle, 61, Reprise::Clear},
+    {6, Key::Left, 62, Reprise::Set},
+    {61, Key::Right, 42, Reprise::Keep},
+    {61, Key::Middle, 41, Reprise::Keep},
+}};
+
+// Hints for Left, Middle, Right: 1 continues the tune, 2 starts another
+// allowed group. Groups 4 and 6 lead on differently on a section's repeat.
+struct Hint {
+  int played_bars;
+  std::optional<bool> reprise;  // none: either
+  std::array<int, 3> hints;
+};
+
+constexpr std::array<Hint, 13> hint_table{{
+    {0, std::nullopt, {1, 0, 0}},
+    {41, std::nullopt, {1, 0, 0}},
+    {62, std::nullopt, {1, 0, 0}},
+    {1, std::nullopt, {1, 0, 0}},
+    {2, std::nullopt, {2, 1, 0}},
+    {3, std::nullopt, {2, 0, 1}},
+    {4, true, {0, 1, 2}},
+    {4, false, {0, 2, 1}},
+    {42, std::nullopt, {0, 1, 0}},
+    {5, std::nullopt, {0, 1, 0}},
+    {6, true, {2, 1, 0}},
+    {6, false, {1, 2, 0}},
+    {61, std::nullopt, {0, 2, 1}},
+}};
+
+bool is_group_id(int id) {
+  return std::find(group_ids.begin(), group_ids.end(), id) != group_ids.end();
+}
+
+bool in_hit_window(const NoteLine& line) { return bar_y - line.y <= bar_h; }
+
+bool has_arrived(const NoteLine& line) { return line.y >= hit_line; }
+
+}  // namespace
+
+std::string_view key_name(Key key) {
+  switch (key) {
+    case Key::Left: return "Left";
+    case Key::Middle: return "Middle";
+    case Key::Right: return "Right";
+    case Key::None: break;
+  }
+  return "None";
+}
+
+int key_position(Key key) {
+  switch (key) {
+    case Key::Left: return 1;
+    case Key::Middle: return 2;
+    case Key::Right: return 3;
+    case Key::None: break;
+  }
+  return 0;
+}
+
+std::string_view note_name(Note note) { return note_names[static_cast<std::size_t>(note)]; }
+
+std::optional<Note> note_from_name(std::string_view name) {
+  for (Note note : all_notes) {
+    if (note_name(note) == name) return note;
+  }
+  return std::nullopt;
+}
+
+int Random::uniform_int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
+
+NoteLine::NoteLine(int position, double duration, double duration_before)
+    : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}
+
+BoxParams NoteLine::get_box_params(bool one_key_mode) {
+  if (one_key_mode) position = 2;
+  return {init_x + position * space_between, y, width, height, position, failed};
+}
+
+void NoteLine::falling(double dt) {
+  y += dt * falling_speed;
+  // A held line keeps its bottom edge and is eaten from the top.
+  if (pressed && height >= 0) {
+    height -= dt * falling_speed;
+    y -= dt * falling_speed;
+  }
+}
+
+void note_lines_extend(EngineState& state) {
+  double before = 0;
+  for (const MelodyEntry& entry : state.melody) {
+    const double duration = bar / entry.value;
+    state.note_lines.emplace_back(key_position(entry.key), duration, before);
+    before += duration;
+  }
+}
+
+void create_tonerain(EngineState& state, std::optional<int> specific_bars) {
+  state.playing_note = 0;
+  state.playing_now = true;
+  state.melody.clear();
+  state.note_lines.clear();
+  if (specific_bars) {
+    if (is_group_id(*specific_bars)) {
+      const auto entries = group_entries(*specific_bars);
+      state.melody.assign(entries.begin(), entries.end());
+    }
+  } else {
+    state.melody = whole_tune(state.one_key_mode);
+  }
+  note_lines_extend(state);
+}
+
+void reset_tonerain(EngineState& state) {
+  state.melody.clear();
+  state.note_lines.clear();
+  state.played_bars = 0;
+  state.playing_bars = 0;
+  state.playing_note = 0;
+  state.playing_time = 0;
+  state.score = 0;
+  state.waiting = 0;
+  state.playing_now = false;
+  state.reprise = true;
+}
+
+BarBox get_playing_bar_box_params() { return {bar_x, bar_y, bar_w, bar_h}; }
+
+bool chose_next_bars(EngineState& state, Key key) {
+  state.playing_bars = 0;
+  if (state.one_key_mode) {
+    create_tonerain(state);
+    return true;
+  }
+  for (const Transition& row : transitions) {
+    if (row.played_bars != state.played_bars || row.key != key) continue;
+    if (row.reprise == Reprise::Clear) state.reprise = false;
+    if (row.reprise == Reprise::Set) state.reprise = true;
+    state.playing_bars = row.next;
+    create_tonerain(state, state.playing_bars);
+    return true;
+  }
+  return false;
+}
+
+std::array<int, 3> possible_next_bars(const EngineState& state) {
+  for (const Hint& row : hint_table) {
+    if (row.played_bars == state.played_bars && (!row.reprise || *row.reprise == state.reprise)) {
+      return row.hints;
+    }
+  }
+  return {0, 0, 0};
+}
+
+Note play_key_down(EngineState& state, Key key, Random& random) {
+  const double easy = state.easy_add;
+  waiting_control(state, 0);
+  if (state.melody.empty() && !chose_next_bars(state, key)) {
+    state.score = state.score - 20 + easy;
+    return random_note(state, random);
+  }
+  const MelodyEntry& entry = state.melody[state.playing_note];
+  NoteLine& line = state.note_lines[state.playing_note];
+  if (key == entry.key || state.one_key_mode) {
+    if (in_hit_window(line)) {
+      line.pressed = true;
+      state.score += 5;
+    } else {
+      state.score = state.score - 20 + easy;
+    }
+    return entry.note;
+  }
+  if (line.pressed) {
+    // The next key while the current line is held: that is the release of
+    // the held line, and then a fresh press on whatever comes next.
+    play_key_up(state, entry.key);
+    return play_key_down(state, key, random);
+  }
+  state.score = state.score - 25 + easy;
+  return random_note(state, random, entry.note);
+}
+
+Note play_key_up(EngineState& state, Key key) {
+  if (state.melody.empty()) return Note::Pause;
+  const MelodyEntry& entry = state.melody[state.playing_note];
+  if (key != entry.key && !state.one_key_mode) return Note::Pause;
+
+  NoteLine& line = state.note_lines[state.playing_note];
+  if (line.height <= state.note_moe) {
+    line.height = 0;
+    state.score += 5;
+  } else {
+    line.pressed = false;
+    line.failed = true;
+    state.score = state.score - 20 + state.easy_add;
+  }
+  if (static_cast<std::size_t>(state.playing_note) + 1 < state.melody.size()) {
+    ++state.playing_note;
+  } else {
+    // The lines stay and fall out of sight; playing_note stays on the last.
+    state.melody.clear();
+    state.played_bars = state.playing_bars;
+    state.playing_now = false;
+  }
+  return Note::Pause;
+}
+
+Note random_note(const EngineState& state, Random& random, std::optional<Note> note_except) {
+  if (note_except && !state.melody.empty()) {
+    const int last = static_cast<int>(state.melody.size()) - 1;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      const Note note = state.melody[random.uniform_int(0, last)].note;
+      if (note != *note_except) return note;
+    }
+  }
+  return stray_note(random);
+}
+
+void waiting_control(EngineState& state, double dt) {
+  if (dt == 0) {
+    state.waiting = 0;
+  } else {
+    state.waiting += dt;
+  }
+  if (state.waiting > 10 + state.easy_add / 2.0) {
+    // Left alone long enough: clear the game in progress. waiting keeps
+    // counting, so this repeats every frame until the next press.
+    state.melody.clear();
+    state.note_lines.clear();
+    state.played_bars = 0;
+    state.score = 0;
+    state.playing_now = false;
+    state.reprise = true;
+  }
+}
+
+void state_update(EngineState& state, double dt) {
+  const double easy = state.easy_add;
+  if (!state.note_lines.empty()) {
+    std::vector<NoteLine>& lines = state.note_lines;
+    const std::size_t current = static_cast<std::size_t>(state.playing_note);
+    const NoteLine& line = lines[current];
+    const bool last = current + 1 == lines.size();
+
+    bool fall = true;
+    double gain = 0;  // per second
+    if (line.pressed) {
+      if (!last && !has_arrived(lines[current + 1])) {
+        gain = 25;
+      } else if (last) {
+        gain = line.height > 0 ? 30 : 0;
+      } else {
+        // Held past its end: the next line stands on the hit line.
+        fall = false;
+        gain = -(40 - easy);
+      }
+    } else if (last && line.failed) {
+      gain = 0;
+    } else if (!has_arrived(line)) {
+      gain = 0;
+    } else {
+      // Waiting for its press.
+      fall = false;
+      gain = -(25 - 1.5 * easy);
+    }
+    if (fall) {
+      for (NoteLine& each : lines) each.falling(dt);
+    }
+    state.score += gain * dt;
+  }
+  state.score -= (25 - 1.5 * easy) * dt;
+  state.score = std::clamp(state.score, 0.0, 100.0);
+  waiting_control(state, dt);
+}
+
+Note play_melody(EngineState& state, double dt) {
+  // Autoplay always has a tune; build one if it was switched on without.
+  if (state.melody.empty()) create_tonerain(state);
+  state.score = 100;
+  const MelodyEntry& entry = state.melody[state.playing_note];
+  const double duration = bar / entry.value;
+  if (state.playing_time >= duration - dt / 2) {
+    ++state.playing_note;
+    state.playing_time = 0;
+    if (static_cast<std::size_t>(state.playing_note) == state.melody.size()) {
+      state.playing_note = 0;
+      create_tonerain(state);
+    }
+    return Note::Pause;
+  }
+  state.playing_time += dt;
+  state.note_lines[state.playing_note].pressed = true;
+  for (NoteLine& line : state.note_lines) line.falling(dt);
+  return entry.note;
+}
+
+}  // namespace tonerain

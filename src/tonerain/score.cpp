@@ -1,0 +1,177 @@
+#include "tonerain/score.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace tonerain {
+
+namespace {
+
+// The tune, one row per group, each entry written note/value (the entry
+// lasts a bar divided by its value). It is in E-flat major: the verse
+// (groups 1 to 4) sings around the E-flat chord and climbs to C; the
+// refrain (groups 42 to 6) turns toward C minor and rises through A natural
+// to C; 41 and 42 are the one-beat pickups back into the verse and into the
+// refrain, 61 the climb into the refrain's repeat and 62 the cadence home.
+// Bar lines "|" are only for reading.
+struct GroupText {
+  int id;  // 0 for the closing group heard only in the whole tune
+  std::size_t size;
+  std::string_view text;
+};
+
+constexpr std::array<GroupText, 11> score_table{{
+    {1, 10, "d#4/8 d#4/8 g4/4 a#4/4 g4/4 | g#4/8 g4/8 f4/8 d#4/8 f4/2"},
+    {2, 10, "d#4/8 d#4/8 g4/4 a#4/4 c5/4 | a#4/8 g#4/8 g4/8 f4/8 d#4/2"},
+    {3, 10, "g4/4 c5/4 a#4/8 g#4/8 g4/4 | f4/8 g4/8 g#4/8 f4/8 d4/2"},
+    {4, 19,
+     "a#4/8 c5/8 a#4/8 g#4/8 g4/4 a#4/4 | c5/6 a#4/6 g#4/6 g4/4 f4/4 |"
+     " a#4/4 g4/16 g#4/16 a#4/8 c5/2 | g4/8 f4/8 d#4/2"},
+    {41, 1, "g4/4"},
+    {42, 1, "a#4/4"},
+    {5, 12, "g4/4 c5/4 c5/2 | a#4/4 g#4/4 g4/2 | g4/8 a4/8 a#4/4 c5/2 | a#4/2 g4/2"},
+    {6, 7, "f4/8 e4/8 f4/4 g#4/4 g4/4 | f4/2 d4/2"},
+    {61, 3, "f4/2 g4/8 g#4/8"},
+    {62, 7, "d#4/4 g4/4 a#4/4 g#4/8 g4/8 | f4/2 d#4/2"},
+    {0, 2, "pause/4 d#4/2"},
+}};
+
+// One key per pitch for the whole tune: the four lowest notes on the left,
+// the middle three in the middle, the four highest on the right.
+constexpr Key key_of(Note note) {
+  switch (note) {
+    case Note::As3:
+    case Note::C4:
+    case Note::D4:
+    case Note::Ds4: return Key::Left;
+    case Note::E4:
+    case Note::F4:
+    case Note::G4: return Key::Middle;
+    case Note::Gs4:
+    case Note::A4:
+    case Note::As4:
+    case Note::C5: return Key::Right;
+    case Note::Pause: break;
+  }
+  return Key::None;
+}
+
+// The refrain as heard in the whole tune of two keys breathes before each
+// of its two phrases.
+constexpr std::size_t refrain_phrase = 6;
+constexpr int rest_value = 4;
+constexpr MelodyEntry rest{Note::Pause, rest_value, Key::None};
+
+// Every entry of the table, group after group, then the breathing refrain.
+constexpr std::size_t table_entries = 82;
+constexpr std::size_t refrain_entries = 12;
+constexpr std::size_t all_entries = table_entries + refrain_entries + 2;
+
+struct Score {
+  std::array<MelodyEntry, all_entries> entries{};
+  std::array<std::size_t, score_table.size()> first{};  // where each row starts
+  std::size_t breathing_refrain = 0;
+};
+
+constexpr std::string_view next_token(std::string_view& text) {
+  const auto begin = text.find_first_not_of(" |");
+  if (begin == std::string_view::npos) {
+    text = {};
+    return {};
+  }
+  text.remove_prefix(begin);
+  const auto end = std::min(text.find_first_of(" |"), text.size());
+  const std::string_view token = text.substr(0, end);
+  text.remove_prefix(end);
+  return token;
+}
+
+constexpr MelodyEntry parse_entry(std::string_view token) {
+  const auto slash = token.find('/');
+  if (slash == std::string_view::npos) throw "an entry is written note/value";
+  const std::string_view name = token.substr(0, slash);
+  const auto found = std::find(note_names.begin(), note_names.end(), name);
+  if (found == note_names.end()) throw "not a note of the sound bank";
+  const Note note = all_notes[static_cast<std::size_t>(found - note_names.begin())];
+  int value = 0;
+  for (char digit : token.substr(slash + 1)) {
+    if (digit < '0' || digit > '9') throw "a value is a whole number";
+    value = value * 10 + (digit - '0');
+  }
+  if (value != 2 && value != 4 && value != 6 && value != 8 && value != 16) {
+    throw "values are 2, 4, 6, 8 or 16";
+  }
+  return {note, value, key_of(note)};
+}
+
+// Read at compile time, so a slip in the table stops the build.
+consteval Score read_score() {
+  Score score;
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < score_table.size(); ++row) {
+    score.first[row] = at;
+    std::string_view text = score_table[row].text;
+    for (auto token = next_token(text); !token.empty(); token = next_token(text)) {
+      if (at == table_entries) throw "more entries than counted";
+      score.entries[at++] = parse_entry(token);
+    }
+    if (at - score.first[row] != score_table[row].size) throw "a group has the wrong length";
+  }
+  if (at != table_entries) throw "fewer entries than counted";
+
+  score.breathing_refrain = at;
+  std::size_t refrain = 0;
+  while (score_table[refrain].id != 5) ++refrain;
+  for (std::size_t i = 0; i < refrain_entries; ++i) {
+    if (i % refrain_phrase == 0) score.entries[at++] = rest;
+    score.entries[at++] = score.entries[score.first[refrain] + i];
+  }
+  return score;
+}
+
+constexpr Score built_in = read_score();
+
+constexpr std::size_t row_of(int id) {
+  std::size_t row = 0;
+  while (row < score_table.size() && score_table[row].id != id) ++row;
+  return row;
+}
+
+std::span<const MelodyEntry> row_entries(std::size_t row) {
+  return {built_in.entries.data() + built_in.first[row], score_table[row].size};
+}
+
+std::vector<MelodyEntry> join(std::initializer_list<std::span<const MelodyEntry>> groups) {
+  std::vector<MelodyEntry> tune;
+  for (const auto group : groups) tune.insert(tune.end(), group.begin(), group.end());
+  return tune;
+}
+
+}  // namespace
+
+std::span<const MelodyEntry> group_entries(int group_id) {
+  if (group_id == 0) return {};
+  const std::size_t row = row_of(group_id);
+  if (row == score_table.size()) return {};
+  return row_entries(row);
+}
+
+std::span<const MelodyEntry> bars5a_entries() {
+  return {built_in.entries.data() + built_in.breathing_refrain, refrain_entries + 2};
+}
+
+std::span<const MelodyEntry> bars63_entries() { return row_entries(row_of(0)); }
+
+const std::vector<MelodyEntry>& whole_tune(bool one_key_mode) {
+  const auto g = group_entries;
+  static const std::vector<MelodyEntry> two_keys =
+      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), bars5a_entries(), g(6),
+            g(61), g(42), bars5a_entries(), g(6), g(62), bars63_entries()});
+  static const std::vector<MelodyEntry> one_key =
+      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), g(5), g(6), g(61),
+            g(42), g(5), g(6), g(62)});
+  return one_key_mode ? one_key : two_keys;
+}
+
+}  // namespace tonerain

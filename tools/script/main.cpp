@@ -1,0 +1,70 @@
+// buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "data_dir.hpp"
+#include "driver.hpp"
+#include "shell.hpp"
+
+namespace {
+
+int usage(const char* reason) {
+  std::fprintf(stderr, "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]\n",
+               reason);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace buzz;
+  std::filesystem::path data_dir;
+  std::uint32_t seed = 1;
+  std::string script_file = "-";
+  bool have_script = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      data_dir = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      try {
+        seed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+      } catch (const std::exception&) {
+        return usage("--seed takes a whole number");
+      }
+    } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
+      script_file = arg;
+      have_script = true;
+    } else {
+      return usage(("unexpected argument: " + arg).c_str());
+    }
+  }
+  if (data_dir.empty()) data_dir = find_data_dir(BUZZ_DATA_DIR);
+
+  std::ifstream file;
+  std::istream* script = &std::cin;
+  if (script_file != "-") {
+    file.open(script_file);
+    if (!file) return usage(("cannot read " + script_file).c_str());
+    script = &file;
+  }
+
+  try {
+    App app(PlatformOptions{data_dir, true, true}, seed);
+    start_up(app);
+    script::Driver driver(app, std::cout);
+    driver.run(*script);
+  } catch (const script::ScriptError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  } catch (const AssetError& e) {
+    report_fatal("buzzabout-script", e.what(), false);
+    return 1;
+  } catch (const std::exception& e) {
+    report_fatal("buzzabout-script", e.what(), false);
+    return 1;
+  }
+  return 0;
+}
