@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace tonerain {
@@ -91,9 +92,10 @@ constexpr MelodyEntry parse_entry(std::string_view token) {
   const auto slash = token.find('/');
   if (slash == std::string_view::npos) throw "an entry is written note/value";
   const std::string_view name = token.substr(0, slash);
-  const auto found = std::find(note_names.begin(), note_names.end(), name);
-  if (found == note_names.end()) throw "not a note of the sound bank";
-  const Note note = all_notes[static_cast<std::size_t>(found - note_names.begin())];
+  std::size_t index = 0;
+  while (index < note_names.size() && note_names[index] != name) ++index;
+  if (index == note_names.size()) throw "not a note of the sound bank";
+  const Note note = all_notes[index];
   int value = 0;
   for (char digit : token.substr(slash + 1)) {
     if (digit < '0' || digit > '9') throw "a value is a whole number";

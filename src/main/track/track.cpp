@@ -53,7 +53,7 @@ void draw_note_line(Gfx& gfx, const Rect& box, int position, bool failed, bool o
   LineColors colors = middle_line_colors;
   if (failed) {
     colors = failed_line_colors;
-  } else if (one_key_mode) {
+  } else if (false) {
     colors = middle_line_colors;
   } else if (position == 1) {
     colors = left_line_colors;

@@ -1,0 +1,297 @@
+// Screen flow: the curtain's passes, the change of screen behind it, the
+// progress check of a running game, and the input rules around them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/flow.hpp"
+#include "game/swarm.hpp"
+#include "menu_fixture.hpp"
+#include "shell.hpp"
+
+namespace buzz {
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+class FlowTest : public menu_testing::MenuFixture {
+ protected:
+  // Runs update phases until the curtain rests again; records every screen state seen.
+  std::vector<GameState> run_curtain_pass(double dt, int max_frames = 2000) {
+    std::vector<GameState> seen{app.shell.game_state};
+    for (int i = 0; i < max_frames && app.shell.curtain_direction != 0; ++i) {
+      update(app, dt);
+      if (app.shell.game_state != seen.back()) seen.push_back(app.shell.game_state);
+    }
+    return seen;
+  }
+
+  // A game in progress with the curtain at rest, as after the opening pass.
+  void enter_game() {
+    start_game(app);
+    app.shell.game_state = GameState::Game;
+  }
+
+  std::vector<Gnatling>& swarm() { return *app.shell.gnatlings; }
+
+  // Puts every gnatling at an offset from Zumi's position.
+  void place_swarm_at(Vec2 offset) {
+    const Vec2 z = app.shell.zumi->get_position();
+    for (Gnatling& g : swarm()) {
+      g.x = z.x + offset.x;
+      g.y = z.y + offset.y;
+    }
+  }
+};
+
+TEST_F(FlowTest, EvenFramesCloseInAboutTwoSecondsAndChangeTheScreenOnce) {
+  down_curtain(app.shell);
+  ASSERT_EQ(app.shell.curtain_direction, -1);
+
+  int frames = 0;
+  while (app.shell.curtain_direction == -1) {
+    update(app, FRAME);
+    ++frames;
+    ASSERT_LT(frames, 1000);
+  }
+  // Slowing from 500 px/s by 200 px/s², the closing reaches 400 after about 2 s, close to the least speed.
+  EXPECT_NEAR(frames * FRAME, 2.0, 0.1);
+  EXPECT_GT(app.shell.curtain_speed, 100.0);
+  EXPECT_LT(app.shell.curtain_speed, 110.0);
+  EXPECT_LE(app.shell.curtain_position_x, 400.0);
+  EXPECT_EQ(app.shell.game_state, GameState::Game);
+
+  const auto seen = run_curtain_pass(FRAME);
+  EXPECT_EQ(seen, std::vector<GameState>{GameState::Game});
+  EXPECT_EQ(app.shell.curtain_position_x, 1000.0);
+  EXPECT_EQ(app.shell.curtain_speed, 500.0);
+  EXPECT_EQ(app.shell.curtain_direction, 0);
+}
+
+TEST_F(FlowTest, CurtainMovesWithTheSpeedFromBeforeEachStep) {
+  down_curtain(app.shell);
+  update(app, 0.1);
+  EXPECT_DOUBLE_EQ(app.shell.curtain_position_x, 1000 - 0.1 * 500);
+  EXPECT_DOUBLE_EQ(app.shell.curtain_speed, 500 - 0.1 * 200);
+  update(app, 0.1);
+  EXPECT_DOUBLE_EQ(app.shell.curtain_position_x, 950 - 0.1 * 480);
+}
+
+TEST_F(FlowTest, ALongFrameLateInAClosingStillChangesTheScreenOnce) {
+  down_curtain(app.shell);
+  while (app.shell.curtain_position_x > 450) update(app, FRAME);
+  ASSERT_EQ(app.shell.game_state, GameState::Menu);
+
+  // One frame of 2 s: far past the turning point, the speed held at its least value.
+  update(app, 2.0);
+  EXPECT_EQ(app.shell.game_state, GameState::Game);
+  EXPECT_EQ(app.shell.curtain_direction, 1);
+  EXPECT_EQ(app.shell.curtain_speed, 100.0);
+  EXPECT_LT(app.shell.curtain_position_x, 400.0);
+
+  // The opening starts from below the turning point and never turns the screen again.
+  const auto seen = run_curtain_pass(FRAME);
+  EXPECT_EQ(seen, std::vector<GameState>{GameState::Game});
+}
+
+TEST_F(FlowTest, ACurtainRequestWhileItMovesIsDropped) {
+  down_curtain(app.shell);
+  update(app, FRAME);
+  const double x = app.shell.curtain_position_x;
+  down_curtain(app.shell);
+  EXPECT_EQ(app.shell.curtain_direction, -1);
+  app.shell.curtain_direction = 1;
+  down_curtain(app.shell);
+  EXPECT_EQ(app.shell.curtain_direction, 1);
+  EXPECT_EQ(app.shell.curtain_position_x, x);
+}
+
+TEST_F(FlowTest, StartingAGameSetsItUpAndHidesThePages) {
+  app.shell.show_instruction = true;
+  app.shell.instruction_page = 4;
+  app.engine.score = 70;
+  app.engine.easy_add = 10;
+  enter_game();
+  EXPECT_EQ(app.shell.time_left, 146.0);
+  EXPECT_FALSE(app.shell.is_win);
+  EXPECT_FALSE(app.shell.show_instruction);
+  EXPECT_EQ(app.shell.instruction_page, 4);
+  EXPECT_EQ(app.engine.score, 0.0);
+  EXPECT_EQ(app.engine.easy_add, 10);
+  ASSERT_TRUE(app.shell.zumi.has_value());
+  EXPECT_EQ(app.shell.zumi->get_position(), (Vec2{500, 500}));
+  EXPECT_EQ(swarm().size(), 10u);
+}
+
+TEST_F(FlowTest, TheResultIsDecidedByTheWinFlagAtTheTurningPoint) {
+  struct Case {
+    bool is_win;
+    GameState result;
+    const char* sound;
+  };
+  for (const Case& c : {Case{true, GameState::Win, "win"}, Case{false, GameState::Lose, "lose"}}) {
+    SCOPED_TRACE(c.sound);
+    enter_game();
+    app.shell.is_win = c.is_win;
+    app.shell.autoplay = true;
+    app.shell.volume = 0.3;
+    sounds.clear();
+    state_control(app);
+    EXPECT_EQ(app.shell.game_state, c.result);
+    EXPECT_FALSE(app.shell.zumi.has_value());
+    EXPECT_FALSE(app.shell.gnatlings.has_value());
+    EXPECT_FALSE(app.shell.autoplay);
+    EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_OFF_TEXT);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].name, c.sound);
+    EXPECT_EQ(sounds[0].kind, SoundEvent::Kind::Play);
+    EXPECT_EQ(sounds[0].volume, 0.3);
+    state_control(app);
+    EXPECT_EQ(app.shell.game_state, GameState::Menu);
+  }
+}
+
+TEST_F(FlowTest, WavesComeAtTheirWholeSecondsWhileAboveSixty) {
+  struct Case {
+    double time_left;
+    double dt;
+    bool wave;
+  };
+  const Case cases[] = {
+      {140.5, FRAME, true}, {120.0, FRAME, true}, {100.9, FRAME, true}, {80.2, FRAME, true},
+      {60.5, FRAME, true},  {60.0, FRAME, false}, {40.5, FRAME, false}, {20.5, FRAME, false},
+      {141.5, FRAME, false}, {139.9, FRAME, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time_left);
+    enter_game();
+    app.shell.time_left = c.time_left;
+    check_game_progress(app, c.dt);
+    EXPECT_EQ(swarm().size(), c.wave ? 20u : 10u);
+    const double expected = c.time_left - (c.wave ? 1.0 : 0.0) - c.dt;
+    EXPECT_DOUBLE_EQ(app.shell.time_left, expected);
+    EXPECT_EQ(app.shell.curtain_direction, 0);
+  }
+}
+
+TEST_F(FlowTest, AFrameLongerThanASecondCanSkipAWave) {
+  enter_game();
+  app.shell.time_left = 141.2;
+  check_game_progress(app, 1.5);  // 141.2 → 139.7: no check ever sees 140
+  check_game_progress(app, FRAME);
+  EXPECT_EQ(swarm().size(), 10u);
+}
+
+TEST_F(FlowTest, AnEmptySwarmWinsEvenWhenAWaveRefillsIt) {
+  enter_game();
+  swarm().clear();
+  app.shell.time_left = 140.5;
+  check_game_progress(app, FRAME);
+  EXPECT_TRUE(app.shell.is_win);
+  EXPECT_EQ(app.shell.curtain_direction, -1);
+  EXPECT_EQ(swarm().size(), 10u);
+}
+
+TEST_F(FlowTest, AtTheTimeOutTheGameWaitsOnlyForAGatheredLowSwarm) {
+  struct Case {
+    const char* what;
+    Vec2 offset;      // of every gnatling from Zumi
+    bool one_far;     // the last gnatling sent far away
+    double zumi_y;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"all near and low", {5, 5}, false, 650, false},
+      {"all near but one at the waiting line", {0, -50}, false, 650, true},  // y = 600 is not below it
+      {"all low but one far", {5, 5}, true, 650, true},
+      {"exactly 250 away", {150, 200}, false, 650, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enter_game();
+    app.shell.zumi->y = c.zumi_y;
+    place_swarm_at(c.offset);
+    if (c.one_far) swarm().back().x += 400;
+    app.shell.time_left = 0;
+    check_game_progress(app, FRAME);
+    EXPECT_EQ(app.shell.curtain_direction, c.ends ? -1 : 0);
+    EXPECT_EQ(app.shell.time_left, 0.0);  // the countdown stands after the time-out
+    app.shell.curtain_direction = 0;
+  }
+}
+
+TEST_F(FlowTest, ALeavingGnatlingFarFromZumiLosesAtTheTimeOut) {
+  enter_game();
+  app.shell.zumi->x = 100;
+  app.shell.zumi->y = 650;
+  place_swarm_at({5, 5});
+  swarm().front().x = 900;  // low, on its way out through the bottom, but far from her
+  swarm().front().y = 760;
+  app.shell.time_left = -0.01;
+  check_game_progress(app, FRAME);
+  EXPECT_EQ(app.shell.curtain_direction, -1);
+}
+
+TEST_F(FlowTest, EscapeAndClicksActOnlyWithTheCurtainAtRest) {
+  enter_game();
+  app.shell.curtain_direction = 1;  // still opening on the game
+  on_key_down(app, SDL_SCANCODE_ESCAPE);
+  on_mouse_down(app, 1, {500, 400});
+  EXPECT_EQ(app.shell.curtain_direction, 1);
+  EXPECT_FALSE(app.shell.zumi->moving);
+
+  app.shell.curtain_direction = 0;
+  on_mouse_down(app, 3, {500, 400});
+  EXPECT_FALSE(app.shell.zumi->moving);
+  on_mouse_down(app, 1, {500, 400});
+  EXPECT_TRUE(app.shell.zumi->moving);
+  on_mouse_down(app, 1, {500, 400});
+  EXPECT_FALSE(app.shell.zumi->moving);
+  on_key_down(app, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(app.shell.curtain_direction, -1);
+}
+
+TEST_F(FlowTest, EscapeDoesNothingOutsideAGame) {
+  for (GameState state : {GameState::Menu, GameState::Win, GameState::Lose}) {
+    app.shell.game_state = state;
+    on_key_down(app, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(app.shell.curtain_direction, 0);
+  }
+}
+
+TEST_F(FlowTest, AClickAnywhereOnAResultScreenBringsTheMenuBack) {
+  app.shell.game_state = GameState::Lose;
+  on_mouse_down(app, 1, {999, 799});
+  EXPECT_EQ(app.shell.curtain_direction, -1);
+  const auto seen = run_curtain_pass(FRAME);
+  EXPECT_EQ(seen, (std::vector<GameState>{GameState::Lose, GameState::Menu}));
+}
+
+TEST_F(FlowTest, AutoplayIsCarriedIntoAGameAndOffAfterIt) {
+  app.shell.autoplay = true;
+  tonerain::reset_tonerain(app.engine);
+  tonerain::create_tonerain(app.engine);
+  down_curtain(app.shell);
+  run_curtain_pass(FRAME);
+  ASSERT_EQ(app.shell.game_state, GameState::Game);
+  EXPECT_TRUE(app.shell.autoplay);
+  EXPECT_EQ(app.engine.melody.size(), 155u);
+  update(app, FRAME);
+  EXPECT_EQ(app.engine.score, 100.0);
+
+  // Keys stay shut out while autoplay plays.
+  const auto lines_before = app.engine.playing_note;
+  on_key_down(app, SDL_SCANCODE_S);
+  EXPECT_EQ(app.engine.playing_note, lines_before);
+
+  on_key_down(app, SDL_SCANCODE_ESCAPE);
+  run_curtain_pass(FRAME);
+  EXPECT_EQ(app.shell.game_state, GameState::Lose);
+  EXPECT_FALSE(app.shell.autoplay);
+  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_OFF_TEXT);
+  EXPECT_TRUE(app.engine.melody.empty());
+  EXPECT_EQ(app.engine.score, 0.0);
+}
+
+}  // namespace
+}  // namespace buzz

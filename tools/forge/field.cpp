@@ -1,0 +1,155 @@
+#include "field.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "forest.hpp"
+#include "palette.hpp"
+#include "random.hpp"
+
+namespace forge {
+namespace {
+
+// The clearing is a rounded squarish oval (a superellipse) with a gentle
+// wobble. Its lower half is deeper than its upper half and reaches past the
+// bottom edge: that stretch of ground is the way out of the forest.
+constexpr Point clearing_centre{505, 470};
+constexpr double clearing_half_width = 410;
+constexpr double clearing_reach_up = 290;
+constexpr double clearing_reach_down = 350;
+constexpr double clearing_squareness = 2.6;
+constexpr int clearing_samples = 240;
+
+double wobble(double angle) { return 1 + 0.03 * std::sin(3 * angle + 0.7) + 0.02 * std::sin(5 * angle + 2.1); }
+
+double superellipse_radius(double angle) {
+  const double c = std::abs(std::cos(angle)) / clearing_half_width;
+  const double s = std::abs(std::sin(angle)) / (std::sin(angle) < 0 ? clearing_reach_up : clearing_reach_down);
+  return std::pow(std::pow(c, clearing_squareness) + std::pow(s, clearing_squareness), -1 / clearing_squareness);
+}
+
+void path_polygon(cairo_t* cr, const std::vector<Point>& points) {
+  cairo_new_sub_path(cr);
+  for (const Point& p : points) cairo_line_to(cr, p.x, p.y);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+Field make_field() {
+  Field f;
+  f.centre = clearing_centre;
+  for (int i = 0; i < clearing_samples; ++i) {
+    const double angle = 2 * pi * i / clearing_samples;
+    const double r = superellipse_radius(angle) * wobble(angle);
+    f.clearing.push_back({f.centre.x + std::cos(angle) * r, f.centre.y + std::sin(angle) * r});
+  }
+  f.trail_centre = {{548, 395}, {560, 470}, {540, 560}, {500, 650}, {492, 730}, {505, 820}};
+  return f;
+}
+
+void trace_ground(cairo_t* cr, const Field& field) {
+  path_polygon(cr, field.clearing);
+}
+
+Point clearing_edge(const Field& field, double angle, double outward) {
+  const double r = superellipse_radius(angle) * wobble(angle) + outward;
+  return {field.centre.x + std::cos(angle) * r, field.centre.y + std::sin(angle) * r};
+}
+
+std::vector<bool> walkable_blocks(const Field& field) {
+  // Rasterise the ground without antialiasing, then keep the blocks that lie
+  // wholly inside it with a margin all round.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, window_width, window_height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  trace_ground(cr, field);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto ground = [&](int x, int y) {
+    if (x < 0 || x >= window_width) return false;
+    if (y < 0) return false;
+    return data[std::min(y, window_height - 1) * stride + x] != 0;  // below the window the ground goes on
+  };
+
+  const int columns = window_width / mask_block, rows = window_height / mask_block;
+  std::vector<bool> blocks(static_cast<std::size_t>(columns * rows));
+  for (int by = 0; by < rows; ++by) {
+    for (int bx = 0; bx < columns; ++bx) {
+      bool inside = true;
+      for (int y = by * mask_block - mask_margin; inside && y < (by + 1) * mask_block + mask_margin; ++y) {
+        for (int x = bx * mask_block - mask_margin; inside && x < (bx + 1) * mask_block + mask_margin; ++x) {
+          inside = ground(x, y);
+        }
+      }
+      blocks[static_cast<std::size_t>(by * columns + bx)] = inside;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return blocks;
+}
+
+void draw_mask(Canvas& canvas, const std::vector<bool>& blocks) {
+  cairo_t* cr = canvas.cr();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  set_colour(cr, palette::black);
+  cairo_paint(cr);
+  set_colour(cr, palette::white);
+  const int columns = window_width / mask_block;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (!blocks[i]) continue;
+    const int bx = static_cast<int>(i) % columns, by = static_cast<int>(i) / columns;
+    cairo_rectangle(cr, bx * mask_block, by * mask_block, mask_block, mask_block);
+  }
+  cairo_fill(cr);
+}
+
+namespace {
+
+// The decoded mask must hold exactly the blocks that were meant: pure white
+// on every walkable pixel and nothing pure white elsewhere.
+void check_mask(const std::filesystem::path& file, const std::vector<bool>& blocks) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) throw std::runtime_error("cannot read back " + file.string() + ": " + IMG_GetError());
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) throw std::runtime_error("cannot convert " + file.string());
+  const int columns = window_width / mask_block;
+  int wrong = 0;
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch);
+    for (int x = 0; x < rgb->w; ++x) {
+      const bool white = (row[x] & 0xffffff) == 0xffffff;
+      wrong += white != blocks[static_cast<std::size_t>((y / mask_block) * columns + x / mask_block)];
+    }
+  }
+  SDL_FreeSurface(rgb);
+  if (wrong != 0) throw std::runtime_error(file.string() + ": " + std::to_string(wrong) + " pixels decode wrong");
+}
+
+}  // namespace
+
+void forge_field(const std::filesystem::path& images) {
+  const Field field = make_field();
+  {
+    Canvas background(window_width, window_height, Canvas::Kind::opaque);
+    draw_background(background, field);
+    background.save_jpg(images / "background.jpg", picture_quality);
+  }
+  const std::vector<bool> blocks = walkable_blocks(field);
+  Canvas mask(window_width, window_height, Canvas::Kind::opaque);
+  draw_mask(mask, blocks);
+  const auto file = images / "background_mask.jpg";
+  constexpr int lossless_quality = 100;
+  mask.save_jpg(file, lossless_quality);
+  check_mask(file, blocks);
+}
+
+}  // namespace forge

@@ -1,0 +1,48 @@
+// The game field: one geometry of the clearing among crooked trunks, from
+// which both the background picture and the walk mask are made, so the two
+// always agree.
+#pragma once
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "canvas.hpp"
+#include "shapes.hpp"
+
+namespace forge {
+
+constexpr int window_width = 1000;
+constexpr int window_height = 800;
+
+// The walk mask is made of whole 8 × 8 blocks, the size of a JPEG block: each
+// block is either all white or all black, so JPEG keeps it exact.
+constexpr int mask_block = 8;
+// How far the walkable white stays inside the painted edge of the ground.
+constexpr int mask_margin = 6;
+
+struct Field {
+  Point centre;                     // middle of the clearing
+  std::vector<Point> clearing;      // outline of the open ground; its lower half runs out through the bottom edge
+  std::vector<Point> trail_centre;  // the worn sandy trail, from the middle to the way out
+};
+
+Field make_field();
+
+// Adds the outline of the ground as the current path.
+void trace_ground(cairo_t* cr, const Field& field);
+// The point of the clearing's edge in the direction `angle` (radians, y down), pushed `outward` further.
+Point clearing_edge(const Field& field, double angle, double outward);
+
+// Pure white where Zumi's feet may stand, black elsewhere; row-major blocks of mask_block pixels.
+std::vector<bool> walkable_blocks(const Field& field);
+
+void draw_background(Canvas& canvas, const Field& field);
+void draw_mask(Canvas& canvas, const std::vector<bool>& blocks);
+
+// Writes images/background.jpg and images/background_mask.jpg, and checks
+// that the mask decodes to exactly what was meant.
+void forge_field(const std::filesystem::path& images);
+
+}  // namespace forge
