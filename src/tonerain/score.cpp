@@ -171,8 +171,8 @@ const std::vector<MelodyEntry>& whole_tune(bool one_key_mode) {
       join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), bars5a_entries(), g(6),
             g(61), g(42), bars5a_entries(), g(6), g(62), bars63_entries()});
   static const std::vector<MelodyEntry> one_key =
-      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), g(5), g(6), g(61),
-            g(42), g(5), g(6), g(62)});
+      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), g(5), g(6), g(61), g(42),
+            g(5), g(6), g(62)});
   return one_key_mode ? one_key : two_keys;
 }
 

@@ -26,7 +26,7 @@ TEST(PlayMelody, EachEntrySoundsItsFramesThenOnePauseFrame) {
   EngineState state = playing({{Note::C4, 4, Key::Left}, {Note::G4, 8, Key::Middle}});
   std::vector<Note> heard;
   for (int i = 0; i < 9; ++i) heard.push_back(play_melody(state, 0.1));
-  const std::vector<Note> expected{Note::C4,    Note::C4, Note::C4, Note::C4, Note::C4,
+  const std::vector<Note> expected{Note::C4,    Note::C4, Note::C4, Note::C4,   Note::C4,
                                    Note::Pause, Note::G4, Note::G4, Note::Pause};
   EXPECT_EQ(heard, expected);
 }
@@ -62,7 +62,7 @@ TEST(PlayMelody, AnEntryOfAtMostHalfAFrameIsSkippedUnheard) {
   EXPECT_FALSE(state.note_lines[0].pressed);
   EXPECT_DOUBLE_EQ(state.note_lines[0].y, skipped_y + 32.5);  // falls on with the others
   EXPECT_TRUE(state.note_lines[1].pressed);
-  EXPECT_DOUBLE_EQ(state.note_lines[1].y, 705 - 15);           // held where it stood
+  EXPECT_DOUBLE_EQ(state.note_lines[1].y, 705 - 15);  // held where it stood
 }
 
 TEST(PlayMelody, HoldsTheCurrentLineAndEatsItAtTheHitLine) {
@@ -119,7 +119,9 @@ void plays_the_whole_tune_then_starts_again(bool one_key_mode) {
   EXPECT_EQ(play_melody(state, testing::frame), tune.front().note);
 }
 
-TEST(PlayMelody, LoopsTheTwoKeyTuneWithItsSilentRests) { plays_the_whole_tune_then_starts_again(false); }
+TEST(PlayMelody, LoopsTheTwoKeyTuneWithItsSilentRests) {
+  plays_the_whole_tune_then_starts_again(false);
+}
 
 TEST(PlayMelody, LoopsTheOneKeyTune) { plays_the_whole_tune_then_starts_again(true); }
 

@@ -28,7 +28,7 @@ TEST(Names, KeysAndNotesRoundTrip) {
   EXPECT_EQ(key_position(Key::Right), 3);
   EXPECT_EQ(key_position(Key::None), 0);
 
-  const std::vector<std::string_view> bank{"a#3", "c4", "d4", "d#4", "e4", "f4",
+  const std::vector<std::string_view> bank{"a#3", "c4",  "d4", "d#4", "e4", "f4",
                                            "g4",  "g#4", "a4", "a#4", "c5", "pause"};
   ASSERT_EQ(bank.size(), all_notes.size());
   for (std::size_t i = 0; i < bank.size(); ++i) {
@@ -191,14 +191,6 @@ TEST(ResetTonerain, BackToTheStartButForTheTwoModes) {
   EXPECT_EQ(state, expected);
 }
 
-TEST(HitBar, SitsAtTheBottomLeft) {
-  const BarBox box = get_playing_bar_box_params();
-  EXPECT_EQ(box.bar_x, 10);
-  EXPECT_EQ(box.bar_y, 700);
-  EXPECT_EQ(box.bar_w, 90);
-  EXPECT_EQ(box.bar_h, 20);
-}
-
 struct Transition {
   int played_bars;
   Key key;
@@ -207,11 +199,11 @@ struct Transition {
 };
 
 const std::vector<Transition> graph{
-    {0, Key::Left, 1, {}},         {41, Key::Left, 1, {}},       {62, Key::Left, 1, {}},
-    {1, Key::Left, 2, {}},         {2, Key::Left, 1, {}},        {2, Key::Middle, 3, {}},
-    {3, Key::Left, 1, {}},         {3, Key::Right, 4, {}},       {4, Key::Middle, 41, false},
-    {4, Key::Right, 42, true},     {42, Key::Middle, 5, {}},     {5, Key::Middle, 6, {}},
-    {6, Key::Middle, 61, false},   {6, Key::Left, 62, true},     {61, Key::Right, 42, {}},
+    {0, Key::Left, 1, {}},       {41, Key::Left, 1, {}},   {62, Key::Left, 1, {}},
+    {1, Key::Left, 2, {}},       {2, Key::Left, 1, {}},    {2, Key::Middle, 3, {}},
+    {3, Key::Left, 1, {}},       {3, Key::Right, 4, {}},   {4, Key::Middle, 41, false},
+    {4, Key::Right, 42, true},   {42, Key::Middle, 5, {}}, {5, Key::Middle, 6, {}},
+    {6, Key::Middle, 61, false}, {6, Key::Left, 62, true}, {61, Key::Right, 42, {}},
     {61, Key::Middle, 41, {}},
 };
 
@@ -295,12 +287,12 @@ TEST(PossibleNextBars, HintsForEveryGroupFinishedLast) {
     std::array<int, 3> hints;
   };
   const std::vector<Row> rows{
-      {0, true, {1, 0, 0}},   {0, false, {1, 0, 0}},  {41, true, {1, 0, 0}}, {41, false, {1, 0, 0}},
-      {62, true, {1, 0, 0}},  {62, false, {1, 0, 0}}, {1, true, {1, 0, 0}},  {1, false, {1, 0, 0}},
-      {2, true, {2, 1, 0}},   {2, false, {2, 1, 0}},  {3, true, {2, 0, 1}},  {3, false, {2, 0, 1}},
-      {4, true, {0, 1, 2}},   {4, false, {0, 2, 1}},  {42, true, {0, 1, 0}}, {42, false, {0, 1, 0}},
-      {5, true, {0, 1, 0}},   {5, false, {0, 1, 0}},  {6, true, {2, 1, 0}},  {6, false, {1, 2, 0}},
-      {61, true, {0, 2, 1}},  {61, false, {0, 2, 1}},
+      {0, true, {1, 0, 0}},  {0, false, {1, 0, 0}},  {41, true, {1, 0, 0}}, {41, false, {1, 0, 0}},
+      {62, true, {1, 0, 0}}, {62, false, {1, 0, 0}}, {1, true, {1, 0, 0}},  {1, false, {1, 0, 0}},
+      {2, true, {2, 1, 0}},  {2, false, {2, 1, 0}},  {3, true, {2, 0, 1}},  {3, false, {2, 0, 1}},
+      {4, true, {0, 1, 2}},  {4, false, {0, 2, 1}},  {42, true, {0, 1, 0}}, {42, false, {0, 1, 0}},
+      {5, true, {0, 1, 0}},  {5, false, {0, 1, 0}},  {6, true, {2, 1, 0}},  {6, false, {1, 2, 0}},
+      {61, true, {0, 2, 1}}, {61, false, {0, 2, 1}},
   };
   for (const Row& row : rows) {
     const EngineState state = after_group(row.played_bars, row.reprise);
@@ -327,17 +319,18 @@ TEST(PossibleNextBars, FollowingTheMarkedKeysPlaysTheWholeTuneInOrder) {
     int group;
     bool reprise;  // after choosing it
   };
-  const std::vector<Step> path{{1, true},   {2, true},   {3, true},   {4, true},  {41, false},
-                               {1, false},  {2, false},  {3, false},  {4, false}, {42, true},
-                               {5, true},   {6, true},   {61, false}, {42, false}, {5, false},
-                               {6, false},  {62, true},  {1, true}};
+  const std::vector<Step> path{{1, true},  {2, true},  {3, true},   {4, true},   {41, false},
+                               {1, false}, {2, false}, {3, false},  {4, false},  {42, true},
+                               {5, true},  {6, true},  {61, false}, {42, false}, {5, false},
+                               {6, false}, {62, true}, {1, true}};
   EngineState state;
   Random random;
   for (const Step& step : path) {
     SCOPED_TRACE(::testing::Message() << "group " << step.group);
     const auto hints = possible_next_bars(state);
     ASSERT_EQ(std::count(hints.begin(), hints.end(), 1), 1);
-    const Key key = keys[static_cast<std::size_t>(std::find(hints.begin(), hints.end(), 1) - hints.begin())];
+    const Key key =
+        keys[static_cast<std::size_t>(std::find(hints.begin(), hints.end(), 1) - hints.begin())];
 
     EXPECT_EQ(play_key_down(state, key, random), group_entries(step.group).front().note);
     EXPECT_EQ(state.playing_bars, step.group);

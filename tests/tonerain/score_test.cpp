@@ -1,4 +1,6 @@
 // The shape of the built-in tune.
+#include "tonerain/score.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tonerain/score.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace tonerain {
@@ -34,9 +35,9 @@ TEST(Tune, ChosenGroupsHaveTheirLengthsAndStartOnTheirKey) {
     std::size_t size;
     Key first;
   };
-  const Row rows[]{{1, 10, Key::Left},    {2, 10, Key::Left},    {3, 10, Key::Middle},
-                   {4, 19, Key::Right},   {41, 1, Key::Middle},  {42, 1, Key::Right},
-                   {5, 12, Key::Middle},  {6, 7, Key::Middle},   {61, 3, Key::Middle},
+  const Row rows[]{{1, 10, Key::Left},   {2, 10, Key::Left},   {3, 10, Key::Middle},
+                   {4, 19, Key::Right},  {41, 1, Key::Middle}, {42, 1, Key::Right},
+                   {5, 12, Key::Middle}, {6, 7, Key::Middle},  {61, 3, Key::Middle},
                    {62, 7, Key::Left}};
   for (const Row& row : rows) {
     const Entries g = group(row.id);
