@@ -349,7 +349,8 @@ class GnatlingTest : public ::testing::Test {
  protected:
   Gnatling gnatling_at(double x, double y, double speed = 50) {
     std::map<std::string, Animation> all;
-    all.emplace("LEFT", Animation(load_frames(canvas.gfx, "images/gnatling_blue_left_fly", 4), 0.1));
+    all.emplace("LEFT",
+                Animation(load_frames(canvas.gfx, "images/gnatling_blue_left_fly", 4), 0.1));
     all.emplace("RIGHT",
                 Animation(load_frames(canvas.gfx, "images/gnatling_blue_right_fly", 4), 0.1));
     return Gnatling(Animator(std::move(all), "RIGHT"), speed, x, y, {-1, 0});

@@ -17,7 +17,9 @@ using Shown = std::vector<std::string>;
 constexpr double kDt = 1.0 / 60.0;
 
 // `count` copies of what one frame shows, for writing expected runs.
-Shown times(int count, const std::string& what) { return Shown(static_cast<std::size_t>(count), what); }
+Shown times(int count, const std::string& what) {
+  return Shown(static_cast<std::size_t>(count), what);
+}
 Shown operator+(Shown a, const Shown& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -92,8 +94,9 @@ TEST_F(SpotlightTest, ThreeSequencesOfEightFrames) {
     EXPECT_EQ(c.animation.loop, c.loop);
     EXPECT_EQ(c.animation.idle_state, 0);
     for (int k = 0; k < 8; ++k) {
+      const std::string file = std::string(c.stem) + std::to_string(k + 1) + ".png";
       EXPECT_EQ(c.animation.images[static_cast<std::size_t>(k)].get(),
-                canvas.gfx.shared_image(std::string(c.stem) + std::to_string(k + 1) + ".png").get());
+                canvas.gfx.shared_image(file).get());
     }
   }
 }

@@ -22,7 +22,8 @@ class SwarmTest : public ::testing::Test {
   // A blue gnatling at `position` with its home at `home`, flying 50 px/s.
   Gnatling gnatling(Vec2 position, Vec2 home) {
     std::map<std::string, Animation> all;
-    all.emplace("LEFT", Animation(load_frames(canvas.gfx, "images/gnatling_blue_left_fly", 4), 0.1));
+    all.emplace("LEFT",
+                Animation(load_frames(canvas.gfx, "images/gnatling_blue_left_fly", 4), 0.1));
     all.emplace("RIGHT",
                 Animation(load_frames(canvas.gfx, "images/gnatling_blue_right_fly", 4), 0.1));
     Gnatling g(Animator(std::move(all), "RIGHT"), 50, position.x, position.y, {-1, 0});

@@ -52,7 +52,8 @@ std::vector<Gnatling> set_gnatlings(Gfx& gfx, tonerain::Random& random, int amou
   return gnatlings;
 }
 
-void gnatling_behaviour(std::vector<Gnatling>& gnatlings, const Zumi& zumi, double score, double dt) {
+void gnatling_behaviour(std::vector<Gnatling>& gnatlings, const Zumi& zumi, double score,
+                        double dt) {
   // Nothing moves Zumi during the pass.
   const Vec2 z = zumi.get_position();
   // Every gnatling steps exactly once; the ones that fly off are dropped while
