@@ -151,6 +151,35 @@ TEST_F(TrackTest, LinesTakeTheColoursOfTheirKey) {
   }
 }
 
+// The colour rules on their own, as the instruction pages may also use them:
+// failed comes first, then one-key mode, then the key position.
+TEST_F(TrackTest, DrawNoteLinePicksColoursByFirstMatchingRule) {
+  struct Case {
+    int position;
+    bool failed;
+    bool one_key_mode;
+    LineColors colors;
+  };
+  const std::vector<Case> cases = {
+      {1, false, false, left_line_colors},   {2, false, false, middle_line_colors},
+      {3, false, false, right_line_colors},  {1, false, true, middle_line_colors},
+      {3, false, true, middle_line_colors},  {1, true, false, failed_line_colors},
+      {2, true, true, failed_line_colors},
+  };
+  const Rect box{20, 100, 25, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("position " + std::to_string(c.position) + (c.failed ? " failed" : "") +
+                 (c.one_key_mode ? " one-key" : ""));
+    screen.clear();
+    draw_note_line(screen.gfx, box, c.position, c.failed, c.one_key_mode);
+    const Frame f = screen.read();
+    EXPECT_EQ(f.at(20, 100), c.colors.border);
+    EXPECT_EQ(f.at(44, 139), c.colors.border);
+    EXPECT_EQ(f.at(23, 103), c.colors.fill);
+    EXPECT_EQ(f.at(41, 136), c.colors.fill);
+  }
+}
+
 // A line whose bottom edge is on the hit line 705 covers rows 705 − height to
 // 704, over the hit bar.
 TEST_F(TrackTest, LineOnTheHitLineCoversTheBarAboveIt) {

@@ -148,7 +148,9 @@ void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
     const int left = static_cast<int>(std::lround(cx - half));
     const int right = static_cast<int>(std::lround(cx + half));
     if (right > left) {
-      SDL_RenderDrawLine(renderer_, left, cy + dy, right - 1, cy + dy);
+      // A one-row rectangle: exact on every backend, where line ends may differ.
+      const SDL_Rect span{left, cy + dy, right - left, 1};
+      SDL_RenderFillRect(renderer_, &span);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "track/track.hpp"
 
+#include <array>
+
 namespace buzz {
 
 namespace {
@@ -10,8 +12,26 @@ constexpr int BAR_RADIUS = tonerain::bar_h / 2;        // the capsule's round en
 constexpr int FILL_RADIUS = tonerain::bar_h / 4;       // the score fill's round ends
 constexpr int HINT_HEIGHT = tonerain::bar_h / 2;
 
+// The centre of key position p's column: 25, 55, 85.
 int column_x(int position) {
   return static_cast<int>(tonerain::init_x) + position * tonerain::NoteLine::space_between;
+}
+
+LineColors line_colors_of(int position, bool failed, bool one_key_mode) {
+  if (failed) {
+    return failed_line_colors;  // released too early, in every mode
+  }
+  if (one_key_mode) {
+    return middle_line_colors;
+  }
+  switch (position) {
+    case 1:
+      return left_line_colors;
+    case 3:
+      return right_line_colors;
+    default:
+      return middle_line_colors;
+  }
 }
 
 }  // namespace
@@ -50,19 +70,10 @@ void note_lines_to_screen(Gfx& gfx, tonerain::EngineState& engine) {
 }
 
 void draw_note_line(Gfx& gfx, const Rect& box, int position, bool failed, bool one_key_mode) {
-  LineColors colors = middle_line_colors;
-  if (failed) {
-    colors = failed_line_colors;
-  } else if (false) {
-    colors = middle_line_colors;
-  } else if (position == 1) {
-    colors = left_line_colors;
-  } else if (position == 3) {
-    colors = right_line_colors;
-  }
+  const LineColors palette = line_colors_of(position, failed, one_key_mode);
   // A box eaten down below two borders is all border; one with no height is not drawn.
-  gfx.fill_rect(box, colors.fill);
-  gfx.draw_border(box, LINE_BORDER, colors.border);
+  gfx.fill_rect(box, palette.fill);
+  gfx.draw_border(box, LINE_BORDER, palette.border);
 }
 
 void draw_possible_positions(Gfx& gfx, const tonerain::EngineState& engine) {
