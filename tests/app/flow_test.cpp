@@ -6,6 +6,7 @@
 
 #include "game/flow.hpp"
 #include "game/swarm.hpp"
+#include "menu/menu.hpp"
 #include "menu_fixture.hpp"
 #include "shell.hpp"
 

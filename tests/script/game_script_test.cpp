@@ -70,7 +70,7 @@ TEST(GameScript, AGameLostAtTheTimeOutEndsOnTheLoseScreenAndComesBackToTheMenu) 
                              "frames " + std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" +
                              "shot " + (dir / "game.png").string() + "\n" +
                              // The swarm is scattered over the upper field, far from Zumi.
-                             "set time_left 1.5\nframes 60\nstate\nframes " +
+                             "set time_left 1.5\nframes 100\nstate\nframes " +
                              std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" +
                              "shot " + (dir / "lose.png").string() + "\n" +
                              "click 500 400\nframes " + std::to_string(CURTAIN_PASS_FRAMES) +

@@ -1,6 +1,7 @@
 // The menu end to end: the scenario driver walks the pointer and clicks, and
 // the test reads its state and sound lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +38,9 @@ struct ScriptRun {
 };
 
 ScriptRun run_script(const std::string& name, const std::string& script) {
-  const auto file = std::filesystem::temp_directory_path() / ("buzz_menu_" + name + ".txt");
+  // Per process, as several builds may run their tests at once.
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("buzz_menu_" + name + "_" + std::to_string(getpid()) + ".txt");
   std::ofstream(file) << script;
   const std::string command = std::string("\"") + BUZZ_SCRIPT_EXE + "\" --data \"" + BUZZ_DATA_DIR +
                               "\" \"" + file.string() + "\"";

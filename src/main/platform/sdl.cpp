@@ -16,7 +16,9 @@ Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string
   if (!image.texture) {
     throw AssetError(what, SDL_GetError());
   }
-  SDL_SetTextureBlendMode(image.texture.get(), SDL_BLENDMODE_BLEND);
+  // Opaque pictures (the JPEG backgrounds) are copied, not blended: same pixels, far less work.
+  const bool has_alpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
+  SDL_SetTextureBlendMode(image.texture.get(), has_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   image.w = surface->w;
   image.h = surface->h;
   return image;
