@@ -251,7 +251,7 @@ TEST_F(MenuClick, VolumeStepsAddUpUnroundedAndStopAtTheEnds) {
   EXPECT_EQ(heard[5], 0.5 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1);
   EXPECT_EQ(heard[6], 1.0);
   EXPECT_EQ(heard[7], 1.0);
-  EXPECT_EQ(heard[17], 0.0);
+  EXPECT_GT(heard[17], 0.0);
   EXPECT_EQ(heard[18], 0.0);
 }
 

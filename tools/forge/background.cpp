@@ -14,6 +14,7 @@ namespace forge {
 namespace {
 
 constexpr std::uint64_t background_seed = 0x5eedf00d;
+constexpr std::uint64_t props_seed = 0x7eee5;
 
 double degrees(double d) { return d * pi / 180; }
 
@@ -50,9 +51,9 @@ constexpr Point far_trees[] = {{140, 205}, {235, 150}, {330, 138}, {420, 122}, {
 
 void paint_forest_floor(cairo_t* cr, Random& random) {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, window_height);
-  cairo_pattern_add_color_stop_rgb(gradient, 0, palette::forest_deep.r, palette::forest_deep.g, palette::forest_deep.b);
-  cairo_pattern_add_color_stop_rgb(gradient, 0.5, palette::forest_floor.r, palette::forest_floor.g, palette::forest_floor.b);
-  cairo_pattern_add_color_stop_rgb(gradient, 1, palette::forest_deep.r, palette::forest_deep.g, palette::forest_deep.b);
+  add_stop(gradient, 0, palette::forest_deep);
+  add_stop(gradient, 0.5, palette::forest_floor);
+  add_stop(gradient, 1, palette::forest_deep);
   cairo_set_source(cr, gradient);
   cairo_paint(cr);
   cairo_pattern_destroy(gradient);
@@ -88,9 +89,9 @@ void paint_far_forest(cairo_t* cr, Random& random) {
 void paint_grass(cairo_t* cr, const Field& field, Random& random) {
   cairo_pattern_t* sunny = cairo_pattern_create_radial(field.centre.x, field.centre.y - 40, 30, field.centre.x,
                                                        field.centre.y, 460);
-  cairo_pattern_add_color_stop_rgb(sunny, 0, palette::grass_sun.r, palette::grass_sun.g, palette::grass_sun.b);
-  cairo_pattern_add_color_stop_rgb(sunny, 0.55, palette::grass.r, palette::grass.g, palette::grass.b);
-  cairo_pattern_add_color_stop_rgb(sunny, 1, palette::grass_edge.r, palette::grass_edge.g, palette::grass_edge.b);
+  add_stop(sunny, 0, palette::grass_sun);
+  add_stop(sunny, 0.55, palette::grass);
+  add_stop(sunny, 1, palette::grass_edge);
   cairo_set_source(cr, sunny);
   cairo_paint(cr);
   cairo_pattern_destroy(sunny);
@@ -143,11 +144,24 @@ void paint_trail(cairo_t* cr, const Field& field, Random& random) {
   }
 }
 
+// How far `p` is from the trail's centre line.
+double distance_to_trail(const Field& field, Point p) {
+  double nearest = 1e9;
+  for (std::size_t i = 0; i + 1 < field.trail_centre.size(); ++i) {
+    const Point a = field.trail_centre[i], b = field.trail_centre[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    nearest = std::min(nearest, std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy));
+  }
+  return nearest;
+}
+
 void paint_meadow_details(cairo_t* cr, const Field& field, Random& random) {
+  constexpr double trail_clearance = 60;
   // grass tufts everywhere but the trail's middle
   for (int i = 0; i < 420; ++i) {
     const Point p{random.uniform(70, 940), random.uniform(170, 800)};
-    if (std::abs(p.x - 520) < 50 && p.y > 420) continue;
+    if (distance_to_trail(field, p) < trail_clearance) continue;
     draw_grass_tuft(cr, p, random.uniform(5, 10), with_alpha(palette::grass_blade, 0.55), random);
   }
   // flower patches, more of them toward the edges
@@ -155,7 +169,7 @@ void paint_meadow_details(cairo_t* cr, const Field& field, Random& random) {
   for (int patch = 0; patch < 26; ++patch) {
     const double angle = random.uniform(0, 2 * pi);
     const Point c = clearing_edge(field, angle, -random.uniform(30, 150));
-    if (std::abs(c.x - 520) < 90 && c.y > 400) continue;
+    if (distance_to_trail(field, c) < trail_clearance + 40) continue;
     const Colour colour = petals[patch % 4];
     const int count = random.integer(4, 9);
     for (int k = 0; k < count; ++k) {
@@ -244,8 +258,8 @@ void paint_light(cairo_t* cr, const Field& field) {
   for (const auto& shaft : shafts) {
     const double x = shaft[0], w = shaft[1];
     cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, window_height);
-    cairo_pattern_add_color_stop_rgba(fade, 0, palette::sunlight.r, palette::sunlight.g, palette::sunlight.b, 0.16);
-    cairo_pattern_add_color_stop_rgba(fade, 0.8, palette::sunlight.r, palette::sunlight.g, palette::sunlight.b, 0);
+    add_stop(fade, 0, with_alpha(palette::sunlight, 0.16));
+    add_stop(fade, 0.8, with_alpha(palette::sunlight, 0));
     cairo_set_source(cr, fade);
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x + w, 0);
@@ -259,8 +273,8 @@ void paint_light(cairo_t* cr, const Field& field) {
   // darker corners
   cairo_pattern_t* vignette = cairo_pattern_create_radial(window_width / 2.0, window_height / 2.0, 330,
                                                           window_width / 2.0, window_height / 2.0, 680);
-  cairo_pattern_add_color_stop_rgba(vignette, 0, 0, 0, 0, 0);
-  cairo_pattern_add_color_stop_rgba(vignette, 1, palette::night.r, palette::night.g, palette::night.b, 0.45);
+  add_stop(vignette, 0, with_alpha(palette::night, 0));
+  add_stop(vignette, 1, with_alpha(palette::night, 0.45));
   cairo_set_source(cr, vignette);
   cairo_paint(cr);
   cairo_pattern_destroy(vignette);
@@ -268,15 +282,21 @@ void paint_light(cairo_t* cr, const Field& field) {
 
 }  // namespace
 
-void draw_background(Canvas& canvas, const Field& field) {
-  cairo_t* cr = canvas.cr();
+void draw_forest_props(cairo_t* cr, const Field& field) {
+  Random random(props_seed);
+  for (const Prop& prop : forest_props(field)) prop.draw(cr, random);
+}
+
+void draw_background(cairo_t* cr, const Field& field) {
+  cairo_save(cr);
   Random random(background_seed);
   paint_forest_floor(cr, random);
   paint_far_forest(cr, random);
   paint_ground(cr, field, random);
-  for (const Prop& prop : forest_props(field)) prop.draw(cr, random);
+  draw_forest_props(cr, field);
   draw_canopy(cr, -40, window_width + 40, 70, Foliage{palette::canopy_dark, palette::canopy, palette::canopy_light}, random);
   paint_light(cr, field);
+  cairo_restore(cr);
 }
 
 }  // namespace forge

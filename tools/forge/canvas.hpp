@@ -35,6 +35,10 @@ class Canvas {
   cairo_t* cr_;
 };
 
+// The game's window, which the full-window pictures cover.
+constexpr int window_width = 1000;
+constexpr int window_height = 800;
+
 // JPEG quality of the full-window pictures and the instruction pictures.
 constexpr int picture_quality = 90;
 

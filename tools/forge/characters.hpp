@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "palette.hpp"
+#include "shapes.hpp"
 
 namespace forge {
 
@@ -22,6 +23,8 @@ enum class Facing { down_left, down_right, up_left, up_right };
 // Frame 0 is her standing pose; 1 and 3 are steps with either foot; 2 is the
 // passing pose between them.
 void draw_zumi(cairo_t* cr, Facing facing, int frame);
+// Zumi enlarged by `scale` in a bigger picture, her feet at `feet`.
+void place_zumi(cairo_t* cr, Point feet, double scale, Facing facing, int frame);
 
 // A gnatling's frame: 32 × 32.
 constexpr int gnatling_size = 32;
@@ -43,5 +46,7 @@ constexpr GnatlingLook gnatling_looks[] = {
 
 // Wing frames 0–3 beat up, level, down, level.
 void draw_gnatling(cairo_t* cr, const GnatlingLook& look, bool facing_right, int frame);
+// A gnatling enlarged by `scale` in a bigger picture, centred on `centre`.
+void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look, bool facing_right, int frame);
 
 }  // namespace forge

@@ -1,3 +1,4 @@
+// The field's geometry and the walk mask made from it.
 #include "field.hpp"
 
 #include <SDL_image.h>
@@ -7,9 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "forest.hpp"
 #include "palette.hpp"
-#include "random.hpp"
 
 namespace forge {
 namespace {
@@ -18,10 +17,10 @@ namespace {
 // wobble. Its lower half is deeper than its upper half and reaches past the
 // bottom edge: that stretch of ground is the way out of the forest.
 constexpr Point clearing_centre{505, 470};
-constexpr double clearing_half_width = 410;
-constexpr double clearing_reach_up = 290;
+constexpr double clearing_half_width = 415;
+constexpr double clearing_reach_up = 305;
 constexpr double clearing_reach_down = 350;
-constexpr double clearing_squareness = 2.6;
+constexpr double clearing_squareness = 3.2;
 constexpr int clearing_samples = 240;
 
 double wobble(double angle) { return 1 + 0.03 * std::sin(3 * angle + 0.7) + 0.02 * std::sin(5 * angle + 2.1); }
@@ -61,24 +60,51 @@ Point clearing_edge(const Field& field, double angle, double outward) {
   return {field.centre.x + std::cos(angle) * r, field.centre.y + std::sin(angle) * r};
 }
 
+namespace {
+
+// An 8-bit coverage raster of the window.
+class Coverage {
+ public:
+  Coverage()
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, window_width, window_height)), cr_(cairo_create(surface_)) {}
+  ~Coverage() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+  }
+  Coverage(const Coverage&) = delete;
+  Coverage& operator=(const Coverage&) = delete;
+
+  cairo_t* cr() const { return cr_; }
+  // Below the window the bottom row goes on.
+  int at(int x, int y) const {
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    return data[std::min(y, window_height - 1) * cairo_image_surface_get_stride(surface_) + x];
+  }
+  void finish() { cairo_surface_flush(surface_); }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+};
+
+constexpr int solid = 128;  // coverage from which a prop blocks the way
+
+}  // namespace
+
 std::vector<bool> walkable_blocks(const Field& field) {
-  // Rasterise the ground without antialiasing, then keep the blocks that lie
-  // wholly inside it with a margin all round.
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, window_width, window_height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  trace_ground(cr, field);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  auto ground = [&](int x, int y) {
-    if (x < 0 || x >= window_width) return false;
-    if (y < 0) return false;
-    return data[std::min(y, window_height - 1) * stride + x] != 0;  // below the window the ground goes on
+  Coverage ground;
+  cairo_set_antialias(ground.cr(), CAIRO_ANTIALIAS_NONE);
+  trace_ground(ground.cr(), field);
+  cairo_fill(ground.cr());
+  ground.finish();
+  Coverage props;
+  draw_forest_props(props.cr(), field);
+  props.finish();
+  auto open = [&](int x, int y) {
+    return x >= 0 && x < window_width && y >= 0 && ground.at(x, y) != 0 && props.at(x, y) < solid;
   };
 
+  // Keep the blocks that lie wholly on open ground with a margin all round.
   const int columns = window_width / mask_block, rows = window_height / mask_block;
   std::vector<bool> blocks(static_cast<std::size_t>(columns * rows));
   for (int by = 0; by < rows; ++by) {
@@ -86,13 +112,12 @@ std::vector<bool> walkable_blocks(const Field& field) {
       bool inside = true;
       for (int y = by * mask_block - mask_margin; inside && y < (by + 1) * mask_block + mask_margin; ++y) {
         for (int x = bx * mask_block - mask_margin; inside && x < (bx + 1) * mask_block + mask_margin; ++x) {
-          inside = ground(x, y);
+          inside = open(x, y);
         }
       }
       blocks[static_cast<std::size_t>(by * columns + bx)] = inside;
     }
   }
-  cairo_surface_destroy(surface);
   return blocks;
 }
 
@@ -140,7 +165,7 @@ void forge_field(const std::filesystem::path& images) {
   const Field field = make_field();
   {
     Canvas background(window_width, window_height, Canvas::Kind::opaque);
-    draw_background(background, field);
+    draw_background(background.cr(), field);
     background.save_jpg(images / "background.jpg", picture_quality);
   }
   const std::vector<bool> blocks = walkable_blocks(field);

@@ -13,9 +13,6 @@
 
 namespace forge {
 
-constexpr int window_width = 1000;
-constexpr int window_height = 800;
-
 // The walk mask is made of whole 8 × 8 blocks, the size of a JPEG block: each
 // block is either all white or all black, so JPEG keeps it exact.
 constexpr int mask_block = 8;
@@ -35,10 +32,16 @@ void trace_ground(cairo_t* cr, const Field& field);
 // The point of the clearing's edge in the direction `angle` (radians, y down), pushed `outward` further.
 Point clearing_edge(const Field& field, double angle, double outward);
 
-// Pure white where Zumi's feet may stand, black elsewhere; row-major blocks of mask_block pixels.
+// Everything that stands in the forest (trees, bushes, ferns, rocks, the
+// signpost), nearest last. The same call draws them into the picture and
+// into the cover that keeps Zumi's feet off them.
+void draw_forest_props(cairo_t* cr, const Field& field);
+
+// Pure white where Zumi's feet may stand (on the ground, clear of every
+// prop), black elsewhere; row-major blocks of mask_block pixels.
 std::vector<bool> walkable_blocks(const Field& field);
 
-void draw_background(Canvas& canvas, const Field& field);
+void draw_background(cairo_t* cr, const Field& field);
 void draw_mask(Canvas& canvas, const std::vector<bool>& blocks);
 
 // Writes images/background.jpg and images/background_mask.jpg, and checks

@@ -90,6 +90,14 @@ void draw_gnatling(cairo_t* cr, const GnatlingLook& look, bool facing_right, int
   cairo_restore(cr);
 }
 
+void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look, bool facing_right, int frame) {
+  cairo_save(cr);
+  cairo_translate(cr, centre.x - gnatling_size * scale / 2, centre.y - gnatling_size * scale / 2);
+  cairo_scale(cr, scale, scale);
+  draw_gnatling(cr, look, facing_right, frame);
+  cairo_restore(cr);
+}
+
 void forge_gnatlings(const std::filesystem::path& images) {
   for (const GnatlingLook& look : gnatling_looks) {
     for (const bool right : {false, true}) {

@@ -61,6 +61,7 @@ void run(const Options& options) {
   const forge::Font font(options.font);
   forge::forge_field(images);
   forge::forge_scenes(images, font);
+  forge::forge_curtain(images);
   forge::forge_zumi(images);
   forge::forge_gnatlings(images);
   forge::forge_spotlight(images);

@@ -24,6 +24,11 @@ constexpr Colour mix(Colour a, Colour b, double t) {
 
 inline void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+// A colour stop of a gradient.
+inline void add_stop(cairo_pattern_t* gradient, double offset, Colour c) {
+  cairo_pattern_add_color_stop_rgba(gradient, offset, c.r, c.g, c.b, c.a);
+}
+
 namespace palette {
 
 // Ground of the clearing: sunlit grass and the sandy trail.
@@ -65,6 +70,10 @@ constexpr Colour mushroom_cap = hex(0xe2604f);
 constexpr Colour mushroom_stem = hex(0xf6ead2);
 constexpr Colour sunlight = hex(0xfff1b8);
 constexpr Colour glow_warm = hex(0xffe2a0);
+constexpr Colour glow_rim = hex(0xffc94a);
+constexpr Colour lamplight = hex(0xffc865);
+constexpr Colour lamplight_core = hex(0xfff0b0);
+constexpr Colour lamp_unlit = hex(0x5a5f78);
 constexpr Colour dusk_blue = hex(0x35406b);
 constexpr Colour night = hex(0x1b2238);
 constexpr Colour shadow = hex(0x1a2a1e);
@@ -83,6 +92,10 @@ constexpr Colour dress_shade = hex(0xdf6699);
 constexpr Colour collar = hex(0xfff6ee);
 constexpr Colour boots = hex(0x7a4a35);
 constexpr Colour ink = hex(0x3a2a2e);
+
+// The title lettering: honey on plum, unlike the pink buttons.
+constexpr Colour title = hex(0xffd45e);
+constexpr Colour title_outline = hex(0x5b2248);
 
 // The theatre curtain.
 constexpr Colour velvet = hex(0x9b2444);

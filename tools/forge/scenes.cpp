@@ -1,7 +1,7 @@
-// The storybook pictures: the main menu, the win and lose screens (a glade
-// with the gnatlings' home tree, in daylight or at dusk) and the theatre
-// curtain.
+// The storybook pictures: the main menu, and the win and lose screens (a
+// glade with the gnatlings' home tree, in golden light or at dusk).
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,10 @@ namespace forge {
 namespace {
 
 constexpr double horizon = 455;  // where the meadow meets the far forest
+constexpr Point result_line{500, 690};  // where the game writes the win or lose line
+constexpr double calm_width = 470;      // of the darker strip under the menu's buttons
+
+constexpr std::uint64_t menu_seed = 0x3e2, win_seed = 0x717, lose_seed = 0x105e, swarm_seed = 0x5a4;
 
 // Light and colour of one picture of the glade.
 struct Mood {
@@ -35,8 +39,8 @@ constexpr Mood dusk{hex(0x2c3558), hex(0x7f7aa6), hex(0x4f6a63), hex(0x2c4440), 
 
 void paint_sky(cairo_t* cr, const Mood& mood) {
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
-  cairo_pattern_add_color_stop_rgb(sky, 0, mood.sky_top.r, mood.sky_top.g, mood.sky_top.b);
-  cairo_pattern_add_color_stop_rgb(sky, 1, mood.sky_glow.r, mood.sky_glow.g, mood.sky_glow.b);
+  add_stop(sky, 0, mood.sky_top);
+  add_stop(sky, 1, mood.sky_glow);
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
@@ -47,13 +51,13 @@ void paint_far_trees(cairo_t* cr, const Mood& mood, Random& random) {
     const double haze = mood.haze + 0.25 * (1 - layer);
     const Bark bark = hazy_bark(haze);
     const Foliage leaves = hazy_foliage(haze);
-    for (double x = random.uniform(-20, 40); x < window_width + 40; x += random.uniform(55, 95)) {
+    for (double x = random.uniform(-20, 40); x < window_width + 40; x += random.uniform(70, 130)) {
       Trunk t;
       t.base = {x, horizon + 8 + layer * 10};
       t.top_y = 40;
-      t.width = 14 + layer * 8;
-      t.lean = random.uniform(-15, 15);
-      t.crook = random.uniform(4, 8);
+      t.width = random.uniform(12, 20) + layer * 10;
+      t.lean = random.uniform(-40, 40);
+      t.crook = random.uniform(8, 18);
       t.crook_phase = random.uniform(0, 2 * pi);
       t.branches = 0;
       t.bark = bark;
@@ -69,8 +73,8 @@ void paint_far_trees(cairo_t* cr, const Mood& mood, Random& random) {
 
 void paint_meadow(cairo_t* cr, const Mood& mood, Random& random) {
   cairo_pattern_t* meadow = cairo_pattern_create_linear(0, horizon, 0, window_height);
-  cairo_pattern_add_color_stop_rgb(meadow, 0, mood.meadow_far.r, mood.meadow_far.g, mood.meadow_far.b);
-  cairo_pattern_add_color_stop_rgb(meadow, 1, mood.meadow_near.r, mood.meadow_near.g, mood.meadow_near.b);
+  add_stop(meadow, 0, mood.meadow_far);
+  add_stop(meadow, 1, mood.meadow_near);
   cairo_set_source(cr, meadow);
   cairo_rectangle(cr, 0, horizon + 10, window_width, window_height - horizon);
   cairo_fill(cr);
@@ -107,41 +111,25 @@ void paint_tint(cairo_t* cr, const Mood& mood) {
   cairo_restore(cr);
 }
 
-// A darker band at the bottom middle, where the result line is written.
+// A soft darker oval at the bottom middle, under the result line.
 void paint_text_shelf(cairo_t* cr) {
-  cairo_pattern_t* shelf = cairo_pattern_create_radial(500, 690, 40, 500, 690, 330);
-  cairo_pattern_add_color_stop_rgba(shelf, 0, palette::night.r, palette::night.g, palette::night.b, 0.45);
-  cairo_pattern_add_color_stop_rgba(shelf, 1, palette::night.r, palette::night.g, palette::night.b, 0);
+  constexpr double reach = 330, flatness = 0.35;
   cairo_save(cr);
-  cairo_translate(cr, 0, 690);
-  cairo_scale(cr, 1, 0.35);
-  cairo_translate(cr, 0, -690);
+  cairo_translate(cr, result_line.x, result_line.y);
+  cairo_scale(cr, 1, flatness);
+  cairo_pattern_t* shelf = cairo_pattern_create_radial(0, 0, 40, 0, 0, reach);
+  add_stop(shelf, 0, with_alpha(palette::night, 0.45));
+  add_stop(shelf, 1, with_alpha(palette::night, 0));
   cairo_set_source(cr, shelf);
   cairo_paint(cr);
-  cairo_restore(cr);
   cairo_pattern_destroy(shelf);
+  cairo_restore(cr);
 }
 
 void paint_glade(cairo_t* cr, const Mood& mood, Random& random) {
   paint_sky(cr, mood);
   paint_far_trees(cr, mood, random);
   paint_meadow(cr, mood, random);
-}
-
-void place_zumi(cairo_t* cr, Point feet, double scale, Facing facing, int frame) {
-  cairo_save(cr);
-  cairo_translate(cr, feet.x - zumi_foot_x * scale, feet.y - zumi_foot_y * scale);
-  cairo_scale(cr, scale, scale);
-  draw_zumi(cr, facing, frame);
-  cairo_restore(cr);
-}
-
-void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look, bool right, int frame) {
-  cairo_save(cr);
-  cairo_translate(cr, centre.x - gnatling_size * scale / 2, centre.y - gnatling_size * scale / 2);
-  cairo_scale(cr, scale, scale);
-  draw_gnatling(cr, look, right, frame);
-  cairo_restore(cr);
 }
 
 // The gnatlings' home: a wide old tree with a round hollow.
@@ -155,10 +143,10 @@ void paint_home_tree(cairo_t* cr, bool lit, Random& random) {
   if (lit) {
     soft_glow(cr, hollow.x, hollow.y + 4, 70, with_alpha(palette::glow_warm, 0.55));
     ellipse_path(cr, hollow.x, hollow.y + 4, 24, 34);
-    set_colour(cr, hex(0xffc865));
+    set_colour(cr, palette::lamplight);
     cairo_fill(cr);
     ellipse_path(cr, hollow.x, hollow.y + 10, 16, 22);
-    set_colour(cr, hex(0xfff0b0));
+    set_colour(cr, palette::lamplight_core);
     cairo_fill(cr);
   }
   // a little round door below, and a lantern
@@ -167,7 +155,7 @@ void paint_home_tree(cairo_t* cr, bool lit, Random& random) {
   fill_ellipse(cr, 512, 550, 2.5, 2.5, palette::gold);
   soft_glow(cr, 590, 520, lit ? 36 : 14, with_alpha(lit ? palette::glow_warm : palette::dusk_blue, lit ? 0.8 : 0.5));
   ellipse_path(cr, 590, 520, 8, 10);
-  fill_and_outline(cr, lit ? hex(0xffd77a) : hex(0x5a5f78), palette::wood_dark, 2);
+  fill_and_outline(cr, lit ? palette::lamplight : palette::lamp_unlit, palette::wood_dark, 2);
 }
 
 void save(const Canvas& canvas, const std::filesystem::path& file) { canvas.save_jpg(file, picture_quality); }
@@ -182,7 +170,7 @@ void paint_trail_dots(cairo_t* cr, const std::vector<Point>& path, Colour colour
 
 void draw_main_menu(Canvas& canvas, const Font& font) {
   cairo_t* cr = canvas.cr();
-  Random random(0x3e2u);
+  Random random(menu_seed);
   paint_glade(cr, morning, random);
   paint_side_trees(cr, random);
   // sunlight from behind the title
@@ -191,10 +179,10 @@ void draw_main_menu(Canvas& canvas, const Font& font) {
   soft_glow(cr, 700, 300, 420, with_alpha(palette::sunlight, 0.5));
   cairo_restore(cr);
   // the left third stays calm and darker under the buttons and the note track
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 430, 0);
-  cairo_pattern_add_color_stop_rgba(shade, 0, palette::forest_deep.r, palette::forest_deep.g, palette::forest_deep.b, 0.78);
-  cairo_pattern_add_color_stop_rgba(shade, 0.7, palette::forest_deep.r, palette::forest_deep.g, palette::forest_deep.b, 0.5);
-  cairo_pattern_add_color_stop_rgba(shade, 1, palette::forest_deep.r, palette::forest_deep.g, palette::forest_deep.b, 0);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, calm_width, 0);
+  add_stop(shade, 0, with_alpha(palette::forest_deep, 0.88));
+  add_stop(shade, 0.8, with_alpha(palette::forest_deep, 0.78));
+  add_stop(shade, 1, with_alpha(palette::forest_deep, 0));
   cairo_set_source(cr, shade);
   cairo_paint(cr);
   cairo_pattern_destroy(shade);
@@ -218,8 +206,9 @@ void draw_main_menu(Canvas& canvas, const Font& font) {
   draw_quaver(cr, 640, 560, 26, with_alpha(palette::white, 0.8));
   draw_quaver(cr, 830, 250, 24, with_alpha(palette::white, 0.75));
   // the title
-  draw_lettering(cr, font, "Баззабаут", 700, 185, {92, palette::dress_shade, palette::white, 7});
-  draw_lettering(cr, font, "Баззабаут", 700, 181, {92, palette::dress, palette::white, 0});
+  constexpr Point title{705, 175};
+  draw_lettering(cr, font, "Баззабаут", title.x + 3, title.y + 5, {88, palette::title_outline, palette::title_outline, 6});
+  draw_lettering(cr, font, "Баззабаут", title.x, title.y, {88, palette::title, palette::title_outline, 5});
   for (const Point p : {Point{470, 110}, Point{935, 205}, Point{560, 220}, Point{890, 95}}) {
     draw_sparkle(cr, p.x, p.y, 10, with_alpha(palette::white, 0.9));
   }
@@ -227,7 +216,7 @@ void draw_main_menu(Canvas& canvas, const Font& font) {
 
 void draw_result(Canvas& canvas, bool won) {
   cairo_t* cr = canvas.cr();
-  Random random(won ? 0x717u : 0x105eu);
+  Random random(won ? win_seed : lose_seed);
   const Mood& mood = won ? golden : dusk;
   paint_glade(cr, mood, random);
   paint_home_tree(cr, won, random);
@@ -239,7 +228,7 @@ void draw_result(Canvas& canvas, bool won) {
     cairo_restore(cr);
     place_zumi(cr, {330, 640}, 2.6, Facing::down_right, 2);
     // the whole swarm, home again, swirling round their tree
-    Random swarm(0x5a4u);
+    Random swarm(swarm_seed);
     for (int i = 0; i < 26; ++i) {
       const double angle = swarm.uniform(0, 2 * pi);
       const double reach = swarm.uniform(90, 300);
@@ -264,125 +253,6 @@ void draw_result(Canvas& canvas, bool won) {
   paint_text_shelf(cr);
 }
 
-// Curtain folds: light and dark bands across the width.
-void paint_velvet(cairo_t* cr) {
-  constexpr int folds = 13;
-  cairo_pattern_t* folds_pattern = cairo_pattern_create_linear(0, 0, window_width, 0);
-  for (int i = 0; i <= folds * 4; ++i) {
-    const double u = static_cast<double>(i) / (folds * 4);
-    const double wave = 0.5 + 0.5 * std::sin(2 * pi * folds * u + 0.4 * std::sin(7 * u));
-    const Colour c = wave < 0.5 ? mix(palette::velvet_dark, palette::velvet, wave * 2)
-                                : mix(palette::velvet, palette::velvet_light, (wave - 0.5) * 2);
-    cairo_pattern_add_color_stop_rgb(folds_pattern, u, c.r, c.g, c.b);
-  }
-  cairo_set_source(cr, folds_pattern);
-  cairo_paint(cr);
-  cairo_pattern_destroy(folds_pattern);
-  // light from above, darker at the floor
-  cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, 0, window_height);
-  cairo_pattern_add_color_stop_rgba(light, 0, 1, 0.9, 0.8, 0.12);
-  cairo_pattern_add_color_stop_rgba(light, 0.5, 0, 0, 0, 0);
-  cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.35);
-  cairo_set_source(cr, light);
-  cairo_paint(cr);
-  cairo_pattern_destroy(light);
-}
-
-void paint_gold_band(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_pattern_t* gold = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(gold, 0, palette::gold_light.r, palette::gold_light.g, palette::gold_light.b);
-  cairo_pattern_add_color_stop_rgb(gold, 0.5, palette::gold.r, palette::gold.g, palette::gold.b);
-  cairo_pattern_add_color_stop_rgb(gold, 1, palette::gold_dark.r, palette::gold_dark.g, palette::gold_dark.b);
-  cairo_set_source(cr, gold);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
-  cairo_pattern_destroy(gold);
-}
-
-void paint_side_hem(cairo_t* cr, double x) {
-  constexpr double width = 16;
-  cairo_pattern_t* braid = cairo_pattern_create_linear(x, 0, x + width, 0);
-  cairo_pattern_add_color_stop_rgb(braid, 0, palette::gold_dark.r, palette::gold_dark.g, palette::gold_dark.b);
-  cairo_pattern_add_color_stop_rgb(braid, 0.45, palette::gold_light.r, palette::gold_light.g, palette::gold_light.b);
-  cairo_pattern_add_color_stop_rgb(braid, 1, palette::gold_dark.r, palette::gold_dark.g, palette::gold_dark.b);
-  cairo_set_source(cr, braid);
-  cairo_rectangle(cr, x, 0, width, window_height);
-  cairo_fill(cr);
-  cairo_pattern_destroy(braid);
-  // the braid's twist
-  set_colour(cr, with_alpha(palette::gold_dark, 0.7));
-  cairo_set_line_width(cr, 1.5);
-  for (double y = -10; y < window_height; y += 12) {
-    cairo_move_to(cr, x + 1, y);
-    cairo_line_to(cr, x + width - 1, y + 9);
-  }
-  cairo_stroke(cr);
-}
-
-void paint_fringe(cairo_t* cr) {
-  constexpr double top = 762;
-  paint_gold_band(cr, 0, top, window_width, 12);
-  set_colour(cr, palette::gold);
-  cairo_set_line_width(cr, 2);
-  for (double x = 2; x < window_width; x += 5) {
-    cairo_move_to(cr, x, top + 12);
-    cairo_line_to(cr, x + 1, window_height);
-  }
-  cairo_stroke(cr);
-  set_colour(cr, with_alpha(palette::gold_dark, 0.8));
-  cairo_set_line_width(cr, 1);
-  for (double x = 4.5; x < window_width; x += 5) {
-    cairo_move_to(cr, x, top + 12);
-    cairo_line_to(cr, x + 1, window_height);
-  }
-  cairo_stroke(cr);
-}
-
-void paint_valance(cairo_t* cr) {
-  constexpr int swags = 5;
-  constexpr double depth = 120;
-  const double w = static_cast<double>(window_width) / swags;
-  for (int i = 0; i < swags; ++i) {
-    const double x = i * w;
-    cairo_move_to(cr, x, 0);
-    cairo_line_to(cr, x + w, 0);
-    cairo_line_to(cr, x + w, depth * 0.55);
-    cairo_curve_to(cr, x + w * 0.7, depth * 1.15, x + w * 0.3, depth * 1.15, x, depth * 0.55);
-    cairo_close_path(cr);
-    cairo_pattern_t* swag = cairo_pattern_create_linear(0, 0, 0, depth);
-    cairo_pattern_add_color_stop_rgb(swag, 0, palette::velvet_dark.r, palette::velvet_dark.g, palette::velvet_dark.b);
-    cairo_pattern_add_color_stop_rgb(swag, 0.7, palette::velvet_light.r, palette::velvet_light.g, palette::velvet_light.b);
-    cairo_pattern_add_color_stop_rgb(swag, 1, palette::velvet.r, palette::velvet.g, palette::velvet.b);
-    cairo_set_source(cr, swag);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(swag);
-    set_colour(cr, palette::gold);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    // a tassel between swags
-    const double tx = x + w;
-    if (i + 1 < swags) {
-      cairo_move_to(cr, tx - 7, depth * 0.55 + 4);
-      cairo_line_to(cr, tx + 7, depth * 0.55 + 4);
-      cairo_line_to(cr, tx + 10, depth * 0.55 + 34);
-      cairo_line_to(cr, tx - 10, depth * 0.55 + 34);
-      cairo_close_path(cr);
-      fill_and_outline(cr, palette::gold, palette::gold_dark, 1.5);
-      fill_ellipse(cr, tx, depth * 0.55 + 2, 6, 6, palette::gold_light);
-    }
-  }
-  paint_gold_band(cr, 0, 0, window_width, 10);
-}
-
-void draw_curtain(Canvas& canvas) {
-  cairo_t* cr = canvas.cr();
-  paint_velvet(cr);
-  paint_valance(cr);
-  paint_fringe(cr);
-  paint_side_hem(cr, 0);
-  paint_side_hem(cr, window_width - 16);
-}
-
 }  // namespace
 
 void forge_scenes(const std::filesystem::path& images, const Font& font) {
@@ -396,9 +266,6 @@ void forge_scenes(const std::filesystem::path& images, const Font& font) {
     draw_result(result, won);
     save(result, images / (won ? "win_screen.jpg" : "lose_screen.jpg"));
   }
-  Canvas curtain(window_width, window_height, Canvas::Kind::opaque);
-  draw_curtain(curtain);
-  save(curtain, images / "curtain.jpg");
 }
 
 }  // namespace forge

@@ -78,9 +78,9 @@ void soft_shadow(cairo_t* cr, double cx, double cy, double rx, double ry, double
   cairo_scale(cr, rx, ry);
   cairo_pattern_t* gradient = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
   const Colour c = palette::shadow;
-  cairo_pattern_add_color_stop_rgba(gradient, 0, c.r, c.g, c.b, strength);
-  cairo_pattern_add_color_stop_rgba(gradient, 0.6, c.r, c.g, c.b, strength * 0.7);
-  cairo_pattern_add_color_stop_rgba(gradient, 1, c.r, c.g, c.b, 0);
+  add_stop(gradient, 0, with_alpha(c, strength));
+  add_stop(gradient, 0.6, with_alpha(c, strength * 0.7));
+  add_stop(gradient, 1, with_alpha(c, 0));
   cairo_set_source(cr, gradient);
   cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
   cairo_fill(cr);
@@ -90,9 +90,9 @@ void soft_shadow(cairo_t* cr, double cx, double cy, double rx, double ry, double
 
 void soft_glow(cairo_t* cr, double cx, double cy, double radius, Colour colour) {
   cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-  cairo_pattern_add_color_stop_rgba(gradient, 0, colour.r, colour.g, colour.b, colour.a);
-  cairo_pattern_add_color_stop_rgba(gradient, 0.5, colour.r, colour.g, colour.b, colour.a * 0.35);
-  cairo_pattern_add_color_stop_rgba(gradient, 1, colour.r, colour.g, colour.b, 0);
+  add_stop(gradient, 0, with_alpha(colour, colour.a));
+  add_stop(gradient, 0.5, with_alpha(colour, colour.a * 0.35));
+  add_stop(gradient, 1, with_alpha(colour, 0));
   cairo_set_source(cr, gradient);
   cairo_arc(cr, cx, cy, radius, 0, 2 * pi);
   cairo_fill(cr);

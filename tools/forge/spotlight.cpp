@@ -27,7 +27,7 @@ struct Glow {
 };
 
 void add_stop(cairo_pattern_t* p, double offset, Colour c, double alpha) {
-  cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, alpha);
+  add_stop(p, offset, with_alpha(c, alpha));
 }
 
 void draw_glow(cairo_t* cr, const Glow& g) {
@@ -35,12 +35,13 @@ void draw_glow(cairo_t* cr, const Glow& g) {
   const double outer = g.radius + rim_glow;
   const double k = g.strength;
   const Colour warm = palette::glow_warm;
+  const Colour rim = palette::glow_rim;
   cairo_pattern_t* p = cairo_pattern_create_radial(middle, middle, 0, middle, middle, outer);
-  add_stop(p, 0, warm, k * (0.07 + 0.015 * g.pulse));
-  add_stop(p, 0.7 * g.radius / outer, warm, k * (0.11 + 0.02 * g.pulse));
-  add_stop(p, (g.radius - 14) / outer, warm, k * (0.2 + 0.03 * g.pulse));
-  add_stop(p, (g.radius - 2) / outer, warm, k * (0.42 + 0.08 * g.pulse));
-  add_stop(p, 1, warm, 0);
+  add_stop(p, 0, warm, k * (0.10 + 0.02 * g.pulse));
+  add_stop(p, 0.6 * g.radius / outer, warm, k * (0.14 + 0.025 * g.pulse));
+  add_stop(p, (g.radius - 22) / outer, warm, k * (0.26 + 0.04 * g.pulse));
+  add_stop(p, (g.radius - 3) / outer, rim, k * (0.7 + 0.1 * g.pulse));
+  add_stop(p, 1, rim, 0);
   cairo_set_source(cr, p);
   cairo_arc(cr, middle, middle, outer, 0, 2 * pi);
   cairo_fill(cr);
@@ -50,8 +51,8 @@ void draw_glow(cairo_t* cr, const Glow& g) {
     const double angle = g.turn + 2 * pi * i / sparkle_count;
     const double twinkle = 0.5 + 0.5 * std::sin(g.pulse * 2 + i * 1.7);
     const double x = middle + std::cos(angle) * (g.radius - 4), y = middle + std::sin(angle) * (g.radius - 4);
-    draw_sparkle(cr, x, y, (3 + 3 * twinkle) * std::min(1.0, g.radius / follow_radius + 0.3),
-                 with_alpha(palette::white, k * (0.45 + 0.4 * twinkle)));
+    draw_sparkle(cr, x, y, (4 + 5 * twinkle) * std::min(1.0, g.radius / follow_radius + 0.3),
+                 with_alpha(palette::white, k * (0.5 + 0.35 * twinkle)));
   }
 }
 

@@ -70,7 +70,7 @@ void draw_arm(cairo_t* cr, double shoulder_x, double shoulder_y, double hand_x, 
   set_colour(cr, palette::ink);
   cairo_set_line_width(cr, 6.2);
   cairo_stroke_preserve(cr);
-  set_colour(cr, palette::dress);
+  set_colour(cr, palette::dress_shade);
   cairo_set_line_width(cr, 3.8);
   cairo_stroke(cr);
   ellipse_path(cr, hand_x, hand_y + 0.5, 2.3, 2.3);
@@ -161,19 +161,33 @@ void draw_head_front(cairo_t* cr) {
 }
 
 void draw_head_back(cairo_t* cr) {
-  // hair peeking below the hood
-  ellipse_path(cr, head_x, head_y + 4, head_r - 1, head_r - 3);
-  fill_and_outline(cr, palette::hair, palette::ink, outline);
-  fill_ellipse(cr, head_x - 4, head_y + 9, 3, 2, with_alpha(palette::hair_light, 0.7));
-  // the hood covers the back of the head
-  cairo_move_to(cr, head_x - head_r - 1, head_y + 5);
-  cairo_curve_to(cr, head_x - head_r - 3, head_y - head_r - 2, head_x + head_r + 3, head_y - head_r - 2,
-                 head_x + head_r + 1, head_y + 5);
-  cairo_curve_to(cr, head_x + 6, head_y + 8, head_x - 6, head_y + 8, head_x - head_r - 1, head_y + 5);
-  cairo_close_path(cr);
+  // the hood covers the back of her head down to the nape
+  ellipse_path(cr, head_x, head_y + 1, head_r + 1, head_r + 0.5);
   fill_and_outline(cr, palette::hood, palette::ink, outline);
-  fill_ellipse(cr, head_x - 5, head_y - 8, 6, 3, with_alpha(palette::hood_light, 0.7));
-  fill_ellipse(cr, head_x + 8, head_y + 1, 4, 5, with_alpha(palette::hood_shade, 0.5));
+  fill_ellipse(cr, head_x - 5, head_y - 7, 6, 3.5, with_alpha(palette::hood_light, 0.75));
+  fill_ellipse(cr, head_x + 8, head_y + 4, 5, 7, with_alpha(palette::hood_shade, 0.5));
+  // a seam down the middle and a little hem of hair at the nape
+  cairo_move_to(cr, head_x, head_y - head_r + 2);
+  cairo_curve_to(cr, head_x + 1, head_y - 4, head_x + 1, head_y + 6, head_x, head_y + head_r - 1);
+  set_colour(cr, with_alpha(palette::hood_shade, 0.9));
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  cairo_move_to(cr, head_x - 8, head_y + head_r - 2);
+  cairo_curve_to(cr, head_x - 4, head_y + head_r + 2, head_x + 4, head_y + head_r + 2, head_x + 8, head_y + head_r - 2);
+  cairo_curve_to(cr, head_x + 4, head_y + head_r - 0.5, head_x - 4, head_y + head_r - 0.5, head_x - 8, head_y + head_r - 2);
+  fill_and_outline(cr, palette::hair, palette::ink, 1.0);
+}
+
+// Two pigtails peeking out of the hood at the sides.
+void draw_pigtails(cairo_t* cr) {
+  for (const double side : {-1.0, 1.0}) {
+    const double x = head_x + side * (head_r + 1), y = head_y + 8;
+    cairo_move_to(cr, x - side * 2, y - 4);
+    cairo_curve_to(cr, x + side * 6, y - 4, x + side * 7, y + 6, x + side * 3, y + 9);
+    cairo_curve_to(cr, x + side * 1, y + 6, x - side * 1, y + 2, x - side * 2, y - 4);
+    fill_and_outline(cr, palette::hair, palette::ink, 1.1);
+    fill_ellipse(cr, x + side * 1.5, y - 2.5, 2, 1.6, palette::dress);
+  }
 }
 
 }  // namespace
@@ -191,6 +205,7 @@ void draw_zumi(cairo_t* cr, Facing facing, int frame) {
   draw_feet(cr, p, down);
   cairo_translate(cr, 0, p.bob);
   draw_body(cr, p, down);
+  draw_pigtails(cr);
   if (down) {
     draw_hood_crest(cr);
     draw_head_front(cr);
@@ -198,6 +213,14 @@ void draw_zumi(cairo_t* cr, Facing facing, int frame) {
     draw_head_back(cr);
     draw_hood_crest(cr);
   }
+  cairo_restore(cr);
+}
+
+void place_zumi(cairo_t* cr, Point feet, double scale, Facing facing, int frame) {
+  cairo_save(cr);
+  cairo_translate(cr, feet.x - zumi_foot_x * scale, feet.y - zumi_foot_y * scale);
+  cairo_scale(cr, scale, scale);
+  draw_zumi(cr, facing, frame);
   cairo_restore(cr);
 }
 

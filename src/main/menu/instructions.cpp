@@ -14,6 +14,9 @@ constexpr double overlay_x = WIDTH / 2.5;     // 400
 constexpr std::uint8_t overlay_alpha = 200;
 constexpr Vec2 picture_corner{x_pos - 210, HEIGHT - 380};  // (490, 420)
 
+// Pages 3 to 5 share their heading.
+constexpr const char* music = "МУЗЫКА";
+
 // The pages as they read, typos and all. A, S and D are the keyboard's Latin
 // letters, and so is the C that opens page 4's line at y 300 (not the Cyrillic
 // letter of the same shape).
@@ -34,7 +37,7 @@ constexpr InstructionLine lines[]{
     {2, 250, LineStyle::Body, "не разыграется. Или же можно установить"},
     {2, 275, LineStyle::Body, "позицию курсора и играть мелодию, пока"},
     {2, 300, LineStyle::Body, "Зуми ковыляет до указанной точки"},
-    {3, 25, LineStyle::Heading, "МУЗЫКА"},
+    {3, 25, LineStyle::Heading, music},
     {3, 75, LineStyle::Body, "Чтобы играть нижние, средние и высокие ноты,"},
     {3, 100, LineStyle::Body, "нужно сответственно нажимать клавиши"},
     {3, 137.5, LineStyle::LeftKey, "A"},
@@ -43,7 +46,7 @@ constexpr InstructionLine lines[]{
     {3, 162.5, LineStyle::Body, "На экране будут цветные шкалы, как в Tonerain."},
     {3, 187.5, LineStyle::Body, "Они показывают, какие клавиши нажимать"},
     {3, 212.5, LineStyle::Body, "и как долго их удерживать"},
-    {4, 25, LineStyle::Heading, "МУЗЫКА"},
+    {4, 25, LineStyle::Heading, music},
     {4, 75, LineStyle::Body, "Мелодия разбита на группы нот"},
     {4, 100, LineStyle::Body, "Чтобы выбрать, с какой ноты"},
     {4, 125, LineStyle::Body, "начать играть следующую группу"},
@@ -56,7 +59,7 @@ constexpr InstructionLine lines[]{
     {4, 350, LineStyle::Body, "а без обводки - ноты другой группы."},
     {4, 375, LineStyle::Body, "Таким образом, не обязательно"},
     {4, 400, LineStyle::Body, "играть группы в строгом порядке"},
-    {5, 25, LineStyle::Heading, "МУЗЫКА"},
+    {5, 25, LineStyle::Heading, music},
     {5, 75, LineStyle::Body, "При правильном исполнении мелодии"},
     {5, 100, LineStyle::Body, "наполняется фиолетовая шкала."},
     {5, 125, LineStyle::Body, "Когда шкала наполнена наполовину,"},
