@@ -150,6 +150,24 @@ class LiveDriver {
   FILE* out_ = nullptr;
 };
 
+// Sound lines of one kind ("play" or "fade") for one sound name.
+inline std::vector<json> sounds_of(const RunResult& r, const std::string& name,
+                                   const std::string& what = "play") {
+  std::vector<json> out;
+  for (const json& s : r.sounds) {
+    if (s["sound"] == name && s["do"] == what) out.push_back(s);
+  }
+  return out;
+}
+
+// A menu button of a state line, by key.
+inline const json& button_of(const json& state, const std::string& key) {
+  for (const json& b : state["buttons"]) {
+    if (b["key"] == key) return b;
+  }
+  throw std::out_of_range("no button " + key);
+}
+
 inline int count_sounds(const std::vector<json>& sounds, const std::string& name, const std::string& what) {
   int n = 0;
   for (const auto& s : sounds) n += (s["sound"] == name && s["do"] == what);

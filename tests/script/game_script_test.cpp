@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -134,6 +135,88 @@ TEST(GameScript, WavesJoinTheSwarmAsTheCountdownPassesTheirSeconds) {
   // Colours start again at blue with every wave.
   EXPECT_EQ(r.states[0]["gnatlings"][10]["type"], 1);
   EXPECT_EQ(r.states[0]["gnatlings"][11]["type"], 2);
+}
+
+
+// Zumi's top-left corner and a gnatling's, from a state line.
+struct Spot {
+  double x, y;
+};
+Spot zumi_of(const json& s) { return {s["zumi"]["x"].get<double>(), s["zumi"]["y"].get<double>()}; }
+Spot spot_of(const json& g) { return {g["x"].get<double>(), g["y"].get<double>()}; }
+double apart(Spot a, Spot b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// A player who lets autoplay keep the score high and walks Zumi: to the nearest
+// gnatling that does not follow yet, waiting whenever her followers fall behind,
+// and once all follow, down the trail out of the bottom edge.
+TEST(GameScript, AGameWonByWalkingTheSwarmOutEndsOnTheWinScreen) {
+  LiveDriver d({"--seed", "5"});
+  d.send("move 200 230");
+  d.send("click 200 230");  // "Авто (выкл)" → on
+  d.send(CLICK_PLAY);
+  d.send("frames " + std::to_string(CURTAIN_PASS_FRAMES));
+  json s = d.state();
+  ASSERT_EQ(s["shell"]["game_state"], "Game");
+  ASSERT_EQ(s["shell"]["autoplay"], true);
+  // No waves from here on: the test is about bringing a swarm home, not about the clock.
+  d.send("set time_left 59");
+
+  const std::size_t first_swarm = s["gnatlings"].size();
+  bool walking = false;
+  int frames = 0;
+  std::size_t fewest = first_swarm;
+  while (s["shell"]["game_state"] == "Game" && frames < 20000) {
+    const Spot z = zumi_of(s);
+    Spot target = z;  // standing still unless something below says otherwise
+    bool all_close = true;
+    bool laggard = false;
+    double nearest = 1e9;
+    for (const json& g : s["gnatlings"]) {
+      const Spot p = spot_of(g);
+      if (p.y > 700) continue;  // already leaving
+      const double d_g = apart(z, p);
+      all_close = all_close && d_g < 40;
+      if (d_g < 250) {
+        laggard = laggard || d_g > 90;
+      } else if (d_g < nearest) {
+        nearest = d_g;
+        target = {std::clamp(p.x, 120.0, 850.0), std::clamp(p.y, 110.0, 630.0)};
+      }
+    }
+    if (laggard) {
+      target = z;
+    } else if (all_close) {
+      target = {480, 722};  // the trail's end: the followers cross the leaving line behind her
+    }
+    d.send("move " + std::to_string(int(target.x)) + " " + std::to_string(int(target.y)));
+    if (!walking && s["shell"]["curtain_direction"] == 0) {
+      d.send("click " + std::to_string(int(target.x)) + " " + std::to_string(int(target.y)));
+      walking = true;
+    }
+    if (s["shell"]["time_left"].get<double>() < 5) d.send("set time_left 59");
+    d.send("frames 15");
+    frames += 15;
+    s = d.state();
+    if (!s["gnatlings"].is_null()) fewest = std::min(fewest, s["gnatlings"].size());
+  }
+  RecordProperty("frames_to_bring_the_swarm_out", frames);
+  ASSERT_NE(s["shell"]["game_state"], "Game") << "the swarm was not brought out in " << frames
+                                               << " frames; " << fewest << " left";
+  d.send("frames " + std::to_string(CURTAIN_PASS_FRAMES));
+  s = d.state();
+  EXPECT_EQ(s["shell"]["game_state"], "Win");
+  EXPECT_EQ(s["shell"]["is_win"], true);
+  EXPECT_EQ(s["shell"]["autoplay"], false);
+  EXPECT_EQ(s["buttons"][2]["text"], "Авто (выкл)");
+  EXPECT_EQ(first_swarm, 10u);
+  EXPECT_EQ(count_sounds(d.sounds, "win", "play"), 1);
+  EXPECT_EQ(count_sounds(d.sounds, "lose", "play"), 0);
+
+  // A click anywhere brings the menu back.
+  d.send("click 10 10");
+  d.send("frames " + std::to_string(CURTAIN_PASS_FRAMES));
+  s = d.state();
+  EXPECT_EQ(s["shell"]["game_state"], "Menu");
 }
 
 }  // namespace

@@ -1,66 +1,16 @@
 // The menu end to end: the scenario driver walks the pointer and clicks, and
 // the test reads its state and sound lines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "driver_process.hpp"
 #include "menu/menu.hpp"
 
 namespace {
 
-using nlohmann::json;
-
-struct ScriptRun {
-  std::vector<json> states;
-  std::vector<json> sounds;
-  int exit_status = -1;
-
-  // Sound lines of one kind ("play" or "fade") for one sound name.
-  std::vector<json> of(const std::string& name, const std::string& what = "play") const {
-    std::vector<json> out;
-    for (const json& s : sounds) {
-      if (s["sound"] == name && s["do"] == what) out.push_back(s);
-    }
-    return out;
-  }
-  const json& button(std::size_t state, const std::string& key) const {
-    for (const json& b : states.at(state)["buttons"]) {
-      if (b["key"] == key) return b;
-    }
-    throw std::out_of_range("no button " + key);
-  }
-};
-
-ScriptRun run_script(const std::string& name, const std::string& script) {
-  // Per process, as several builds may run their tests at once.
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("buzz_menu_" + name + "_" + std::to_string(getpid()) + ".txt");
-  std::ofstream(file) << script;
-  const std::string command = std::string("\"") + BUZZ_SCRIPT_EXE + "\" --data \"" + BUZZ_DATA_DIR +
-                              "\" \"" + file.string() + "\"";
-  ScriptRun run;
-  FILE* out = popen(command.c_str(), "r");
-  if (!out) return run;
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    json j = json::parse(line);
-    (j.contains("sound") ? run.sounds : run.states).push_back(std::move(j));
-    line.clear();
-  }
-  run.exit_status = pclose(out);
-  std::filesystem::remove(file);
-  return run;
-}
+using namespace buzz::script_testing;
 
 // Button middles, from the menu's layout.
 constexpr const char* PLAY = "200 62";
@@ -76,16 +26,15 @@ constexpr const char* PREVIOUS_PAGE = "500 775";
 std::string at(const char* command, const char* where) { return std::string(command) + " " + where + "\n"; }
 
 TEST(MenuScript, HoverSoundsOncePerEntry) {
-  const ScriptRun run = run_script("hover",
-                             at("move", PLAY) + "frames 1\n" +       // enter
+  const RunResult run = run_script(at("move", PLAY) + "frames 1\n" +       // enter
                                  "move 300 90\nframes 1\n" +          // within
                                  "move 10 10\nframes 1\n" +           // out
                                  at("move", PLAY) + "frames 1\n" +   // again
                                  at("move", LOUDER) + "move 10 10\n" + at("move", LOUDER) +
                                  "frames 1\nstate\n");
-  ASSERT_EQ(run.exit_status, 0);
-  const auto plays = run.of("hover");
-  const auto fades = run.of("hover", "fade");
+  ASSERT_EQ(run.status, 0);
+  const auto plays = sounds_of(run, "hover");
+  const auto fades = sounds_of(run, "hover", "fade");
   ASSERT_EQ(plays.size(), 4u);
   ASSERT_EQ(fades.size(), 4u);
   EXPECT_EQ(plays[0]["frame"], 0);
@@ -97,9 +46,9 @@ TEST(MenuScript, HoverSoundsOncePerEntry) {
 
   ASSERT_EQ(run.states.size(), 1u);
   EXPECT_EQ(run.states[0]["shell"]["mouse_pos"], json::array({125, 356}));
-  EXPECT_EQ(run.button(0, "LOUDER")["hover"], true);
-  EXPECT_EQ(run.button(0, "PLAY")["hover"], false);
-  EXPECT_TRUE(run.of("click").empty());
+  EXPECT_EQ(button_of(run.states.at(0), "LOUDER")["hover"], true);
+  EXPECT_EQ(button_of(run.states.at(0), "PLAY")["hover"], false);
+  EXPECT_TRUE(sounds_of(run, "click").empty());
 }
 
 TEST(MenuScript, VolumeButtonsClickAtTheOldVolumeAndStopAtTheEnds) {
@@ -108,13 +57,13 @@ TEST(MenuScript, VolumeButtonsClickAtTheOldVolumeAndStopAtTheEnds) {
   script += "state\n";
   for (int i = 0; i < 12; ++i) script += at("click", QUIETER) + "frames 1\n";
   script += "state\n";
-  const ScriptRun run = run_script("volume", script);
-  ASSERT_EQ(run.exit_status, 0);
+  const RunResult run = run_script(script);
+  ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.states.size(), 2u);
   EXPECT_EQ(run.states[0]["shell"]["volume"].get<double>(), 1.0);
   EXPECT_EQ(run.states[1]["shell"]["volume"].get<double>(), 0.0);
 
-  const auto clicks = run.of("click");
+  const auto clicks = sounds_of(run, "click");
   ASSERT_EQ(clicks.size(), 19u);
   const double unrounded = 0.5 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1;  // just under 1
   EXPECT_EQ(clicks[0]["volume"].get<double>(), 0.5);
@@ -123,29 +72,29 @@ TEST(MenuScript, VolumeButtonsClickAtTheOldVolumeAndStopAtTheEnds) {
   EXPECT_EQ(clicks[7]["volume"].get<double>(), 1.0);
   EXPECT_GT(clicks[17]["volume"].get<double>(), 0.0);  // ten steps down from 1 are not quite 0
   EXPECT_EQ(clicks[18]["volume"].get<double>(), 0.0);
-  EXPECT_EQ(run.of("click", "fade").size(), 19u);
+  EXPECT_EQ(sounds_of(run, "click", "fade").size(), 19u);
 }
 
 TEST(MenuScript, OtherMouseButtonsDoNothing) {
-  const ScriptRun run = run_script("buttons", at("click", LOUDER) + "frames 1\n" +
+  const RunResult run = run_script(at("click", LOUDER) + "frames 1\n" +
                                             "click 125 356 3\nclick 200 62 2\nclick 200 431 3\n" +
                                             "frames 1\nstate\n");
-  ASSERT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.of("click").size(), 1u);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(sounds_of(run, "click").size(), 1u);
   EXPECT_EQ(run.states[0]["shell"]["volume"].get<double>(), 0.5 + 0.1);
   EXPECT_EQ(run.states[0]["shell"]["curtain_direction"], 0);
   EXPECT_EQ(run.states[0]["shell"]["show_instruction"], false);
 }
 
 TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
-  const ScriptRun run = run_script("modes", at("click", AUTO_PLAY) + "frames 20\nstate\n" +
+  const RunResult run = run_script(at("click", AUTO_PLAY) + "frames 20\nstate\n" +
                                           at("click", ONE_KEY) + "frames 30\nstate\n");
-  ASSERT_EQ(run.exit_status, 0);
+  ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.states.size(), 2u);
   const json& playing = run.states[0];
   EXPECT_EQ(playing["shell"]["autoplay"], true);
-  EXPECT_EQ(run.button(0, "AUTO_PLAY")["text"], buzz::AUTO_PLAY_TEXTS.on);
-  EXPECT_EQ(run.button(0, "AUTO_PLAY")["collision"], json::array({75, 213, 250, 37}));
+  EXPECT_EQ(button_of(run.states.at(0), "AUTO_PLAY")["text"], buzz::AUTO_PLAY_TEXTS.on);
+  EXPECT_EQ(button_of(run.states.at(0), "AUTO_PLAY")["collision"], json::array({75, 213, 250, 37}));
   EXPECT_EQ(playing["engine"]["score"], 100);
   EXPECT_FALSE(playing["engine"]["note_lines"].empty());
 
@@ -155,9 +104,9 @@ TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
   EXPECT_EQ(after["engine"]["score"], 0);
   EXPECT_TRUE(after["engine"]["note_lines"].empty());
   EXPECT_EQ(after["engine"]["playing_now"], false);
-  EXPECT_EQ(run.button(1, "AUTO_PLAY")["text"], buzz::AUTO_PLAY_OFF_TEXT);
-  EXPECT_EQ(run.button(1, "ONE_KEY")["text"], buzz::ONE_KEY_TEXTS.on);
-  EXPECT_EQ(run.button(1, "ONE_KEY")["collision"], json::array({50, 270, 300, 30}));
+  EXPECT_EQ(button_of(run.states.at(1), "AUTO_PLAY")["text"], buzz::AUTO_PLAY_OFF_TEXT);
+  EXPECT_EQ(button_of(run.states.at(1), "ONE_KEY")["text"], buzz::ONE_KEY_TEXTS.on);
+  EXPECT_EQ(button_of(run.states.at(1), "ONE_KEY")["collision"], json::array({50, 270, 300, 30}));
 
   // Autoplay sounded its notes up to the frame that ends with the click, and
   // nothing after it: no fade either.
@@ -171,24 +120,24 @@ TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
     }
   }
   EXPECT_GT(notes_before, 0);
-  EXPECT_EQ(run.of("click").size(), 2u);
+  EXPECT_EQ(sounds_of(run, "click").size(), 2u);
 }
 
 TEST(MenuScript, ClicksWhileTheCurtainClosesOnlySound) {
-  const ScriptRun run = run_script("curtain", at("click", INSTRUCTION) + "frames 1\n" +
+  const RunResult run = run_script(at("click", INSTRUCTION) + "frames 1\n" +
                                             at("click", PLAY) + "frames 1\n" +
                                             at("click", EASY_MODE) + at("click", NEXT_PAGE) +
                                             at("click", PLAY) + at("click", INSTRUCTION) +
                                             "frames 1\nstate\n");
-  ASSERT_EQ(run.exit_status, 0);
+  ASSERT_EQ(run.status, 0);
   const json& shell = run.states[0]["shell"];
   EXPECT_EQ(shell["game_state"], "Menu");
   EXPECT_EQ(shell["curtain_direction"], -1);
   EXPECT_EQ(shell["show_instruction"], true);
   EXPECT_EQ(shell["instruction_page"], 1);
   EXPECT_EQ(run.states[0]["engine"]["easy_add"], 0);
-  EXPECT_EQ(run.button(0, "EASY_MODE")["text"], buzz::EASY_MODE_TEXTS.off);
-  const auto clicks = run.of("click");
+  EXPECT_EQ(button_of(run.states.at(0), "EASY_MODE")["text"], buzz::EASY_MODE_TEXTS.off);
+  const auto clicks = sounds_of(run, "click");
   ASSERT_EQ(clicks.size(), 6u);
   for (std::size_t i = 2; i < clicks.size(); ++i) EXPECT_EQ(clicks[i]["frame"], 2);
 }
@@ -200,8 +149,8 @@ TEST(MenuScript, PagesTurnWithinTheirEndsAndHiddenPagesIgnoreThePointer) {
   script += at("click", INSTRUCTION) + "move 10 10\n" + at("move", NEXT_PAGE) + at("click", NEXT_PAGE) +
             at("click", PREVIOUS_PAGE) + "frames 1\nstate\n";
   script += at("click", INSTRUCTION) + "frames 1\nstate\n";
-  const ScriptRun run = run_script("pages", script);
-  ASSERT_EQ(run.exit_status, 0);
+  const RunResult run = run_script(script);
+  ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.states.size(), 4u);
   EXPECT_EQ(run.states[0]["shell"]["instruction_page"], 1);
   EXPECT_EQ(run.states[1]["shell"]["instruction_page"], 6);
@@ -212,8 +161,8 @@ TEST(MenuScript, PagesTurnWithinTheirEndsAndHiddenPagesIgnoreThePointer) {
   EXPECT_EQ(run.states[3]["shell"]["instruction_page"], 6);
 
   // 1 + 1 + 6 clicks on shown buttons, 2 on INSTRUCTION; none on the hidden page buttons.
-  EXPECT_EQ(run.of("click").size(), 10u);
-  EXPECT_TRUE(run.of("hover").empty());
+  EXPECT_EQ(sounds_of(run, "click").size(), 10u);
+  EXPECT_TRUE(sounds_of(run, "hover").empty());
 }
 
 }  // namespace
