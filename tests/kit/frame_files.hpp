@@ -15,13 +15,10 @@
 
 namespace buzz::testing {
 
-// SDL video and SDL_image, brought up once for the whole test program on the
-// dummy drivers, so the binary also runs by hand without a display.
+// SDL video and SDL_image, brought up once for the whole test program (on the
+// dummy drivers every test program sets).
 inline void sdl_up() {
   static const bool up = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
       return false;

@@ -11,22 +11,16 @@
 #include <functional>
 #include <vector>
 
+#include "kit/frame_files.hpp"
 #include "platform/gfx.hpp"
 #include "platform/sdl.hpp"
 
 namespace buzz::screen_testing {
 
-// SDL and SDL_ttf on their dummy drivers, once per test program, so that the
-// binary also runs by hand without a display.
+// SDL, SDL_image and SDL_ttf, once per test program.
 inline void sdl_and_fonts_up() {
   static const bool up = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
-      return false;
-    }
+    testing::sdl_up();
     if (TTF_Init() != 0) {
       ADD_FAILURE() << "TTF_Init: " << TTF_GetError();
       return false;
