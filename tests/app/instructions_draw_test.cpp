@@ -1,9 +1,12 @@
-// Where the instruction overlay, its pictures and page 3's key letters land in a drawn frame.
+// Where the instruction overlay, its pictures, its lines and page 3's key letters land in a
+// drawn frame, and what the menu screen draws over what.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "menu/instructions.hpp"
+#include "menu/menu.hpp"
 #include "menu_fixture.hpp"
 #include "track/track.hpp"
 
@@ -129,6 +132,73 @@ TEST_F(InstructionOverlay, KeyLettersInTheirNoteLineColours) {
       }
     }
   }
+}
+
+// Page by page: the heading in gold at the top, the body lines in their
+// outline down to the page's last line, and nothing of the other pages. Exact
+// gold and exact black never occur in the whitened sheet, so any such pixel
+// between the sheet's left edge and the picture is text.
+TEST_F(InstructionOverlay, EachPageDrawsOnlyItsOwnLinesInTheirStyles) {
+  struct Page {
+    int page;
+    int last_y;  // the anchor y of the page's last line, fraction dropped
+  };
+  const Page pages[] = {{1, 250}, {2, 300}, {3, 212}, {4, 400}, {5, 300}, {6, 300}};
+  app.shell.show_instruction = true;
+  for (const Page& p : pages) {
+    SCOPED_TRACE("page " + std::to_string(p.page));
+    app.shell.instruction_page = p.page;
+    const Frame f(app);
+    // The heading stands on y 25, centred on x 700; "ВАЖНО" on page 5 is body text.
+    EXPECT_TRUE(f.has_in({650, 0, 100, 25}, colors::Gold));
+    EXPECT_FALSE(f.has_in({400, 25, 600, 395}, colors::Gold));
+    // The last line's outline ends within 2 pixels below its anchor; from there down to
+    // the picture there is no text.
+    EXPECT_TRUE(f.has_in({400, p.last_y - 12, 600, 13}, colors::Black));
+    EXPECT_FALSE(f.has_in({400, p.last_y + 3, 600, 420 - (p.last_y + 3)}, colors::Black));
+  }
+}
+
+// The menu screen: the hovered button in its hover colours, and the note track
+// last, so a falling line covers the label it passes over.
+using MenuScreen = menu_testing::MenuFixture;
+
+TEST_F(MenuScreen, TrackIsDrawnOverTheButtons) {
+  // The middle column (x 43 to 67) over the left end of "Одинарный (выкл)".
+  const Rect line_box{43, 270, 25, 30};
+  const Frame plain(app);
+  ASSERT_TRUE(plain.has_in(line_box, Button::default_color) ||
+              plain.has_in(line_box, Button::default_ocolor))
+      << "the label no longer reaches the middle column";
+
+  tonerain::NoteLine line(2, 0.0, 0.0);
+  line.height = 30;
+  line.y = 300;
+  app.engine.note_lines.push_back(line);
+  const Frame with_line(app);
+  for (int y = line_box.y; y < line_box.y + line_box.h; ++y) {
+    for (int x = line_box.x; x < line_box.x + line_box.w; ++x) {
+      const bool border = x < line_box.x + 3 || x >= line_box.x + line_box.w - 3 ||
+                          y < line_box.y + 3 || y >= line_box.y + line_box.h - 3;
+      const Color c = border ? middle_line_colors.border : middle_line_colors.fill;
+      ASSERT_EQ(with_line.at(x, y), (Rgb{c.r, c.g, c.b})) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(MenuScreen, HoveredButtonIsDrawnInTheHoverColours) {
+  const Rect play = app.buttons.at("PLAY").collision;
+  const Frame plain(app);
+  EXPECT_TRUE(plain.has_in(play, Button::default_color));
+  EXPECT_FALSE(plain.has_in(play, Button::hovered_color));
+
+  on_mouse_move(app, {200, 62});
+  const Frame hovered(app);
+  EXPECT_TRUE(hovered.has_in(play, Button::hovered_color));
+  EXPECT_TRUE(hovered.has_in(play, Button::hovered_ocolor));
+  EXPECT_FALSE(hovered.has_in(play, Button::default_color));
+  // Only the button under the pointer changes.
+  EXPECT_TRUE(hovered.has_in(app.buttons.at("INSTRUCTION").collision, Button::default_color));
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ TEST_F(OutlinedTextTest, FaceImageSitsOnTheAnchorByTheMiddleOfItsBottomEdge) {
 
 // SDL_ttf makes its image taller when a glyph reaches past the font's line
 // (the breve of Й at the top, the tail of р at size 50 at the bottom). The
-// text image stays one line tall, so the base line does not move: the other
-// letters stand exactly where they stand without that glyph.
+// text is still laid out as one line, so the base line does not move: the
+// other letters stand exactly where they stand without that glyph, and the
+// glyph's parts beyond the line are drawn whole.
 TEST_F(OutlinedTextTest, GlyphsBeyondTheLineDoNotShiftTheText) {
   for (int size : {20, 37, 50}) {
     SCOPED_TRACE("size " + std::to_string(size));
@@ -126,7 +127,11 @@ TEST_F(OutlinedTextTest, GlyphsBeyondTheLineDoNotShiftTheText) {
     const Rect deep = face_ink(face_only("Ер", size, {500, 400}));
     EXPECT_EQ(tall.y + tall.h, plain.y + plain.h);  // both stand on the base line
     EXPECT_EQ(deep.y, plain.y);                     // the capital's top is the top
+    EXPECT_LT(tall.y, plain.y);                     // the breve shows above the capitals
   }
+  const Rect plain50 = face_ink(face_only("Е", 50, {500, 400}));
+  const Rect deep50 = face_ink(face_only("Ер", 50, {500, 400}));
+  EXPECT_GT(deep50.y + deep50.h, plain50.y + plain50.h);  // the tail of р shows below the line
   ASSERT_GT(reference_render("Ер", 50).h, reference_render("Е", 50).h)
       << "the font no longer reaches below its line at size 50; pick another glyph";
 }

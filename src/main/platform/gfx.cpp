@@ -104,18 +104,13 @@ const Image& Gfx::text(const std::string& text, int pixel_size, Color color) {
     if (!rendered) {
       throw AssetError(path(FONT_FILE), TTF_GetError());
     }
-    // Every text image is exactly one line tall with the baseline at the ascent,
-    // so that texts anchored by their bottom edge line up; glyph parts outside
-    // the line are clipped.
-    SurfacePtr line{
-        SDL_CreateRGBSurfaceWithFormat(0, rendered->w, line_h, 32, SDL_PIXELFORMAT_RGBA32)};
-    if (!line) {
-      throw PlatformError(std::string("cannot make a text surface: ") + SDL_GetError());
-    }
-    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_NONE);
-    SDL_Rect src{0, line_top_in_surface(f, text), rendered->w, line_h};
-    SDL_BlitSurface(rendered.get(), &src, line.get(), nullptr);
-    image = make_image(renderer_, line.get(), path(FONT_FILE));
+    // The image is laid out as exactly one line with the baseline at the ascent,
+    // so that texts anchored by their bottom edge line up whatever letters they
+    // hold; glyph parts beyond the line are still drawn, above or below it.
+    image = make_image(renderer_, rendered.get(), path(FONT_FILE));
+    image.above = line_top_in_surface(f, text);
+    image.drawn_h = image.h;
+    image.h = line_h;
   }
   return texts_.emplace(std::move(key), std::move(image)).first->second;
 }
@@ -124,7 +119,8 @@ void Gfx::draw(const Image& image, double x, double y) {
   if (!image.texture) {
     return;  // an empty text
   }
-  const SDL_Rect dst{trunc_px(x), trunc_px(y), image.w, image.h};
+  const SDL_Rect dst{trunc_px(x), trunc_px(y) - image.above, image.w,
+                     image.drawn_h > 0 ? image.drawn_h : image.h};
   SDL_RenderCopy(renderer_, image.texture.get(), nullptr, &dst);
 }
 

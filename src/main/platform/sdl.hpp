@@ -55,6 +55,11 @@ struct Image {
   TexturePtr texture;
   int w = 0;
   int h = 0;
+  // A text image is laid out as one line of the font (h) but may reach past it:
+  // `above` rows over the line's top (the breve of Й, the dots of Ё), and
+  // `drawn_h` rows in all. Pictures have neither.
+  int above = 0;
+  int drawn_h = 0;
 };
 
 Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what);
