@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace buzz {
@@ -16,6 +17,12 @@ std::filesystem::path find_data_dir(const std::filesystem::path& built_data_dir)
     return cwd;
   }
   return built_data_dir;
+}
+
+bool display_exists() {
+  const char* driver = SDL_GetCurrentVideoDriver();  // null while video is down
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "offscreen") != 0;
 }
 
 void report_fatal(const char* program, const std::string& message, bool show_box) {

@@ -163,6 +163,31 @@ void dispatch_events(App& app) {
   }
 }
 
+FrameClock::FrameClock()
+    : start_(SDL_GetPerformanceCounter()), last_count_(start_), last_ms_(0) {}
+
+// Waits out the rest of a 1/60 s frame: a coarse sleep, then a spin on the
+// performance counter for the last stretch, which SDL_Delay cannot hit. The
+// frame time counts whole milliseconds since the start, so the frame times
+// still add up to the time that has passed.
+double FrameClock::tick() {
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 period = (freq + 59) / 60;  // rounded up: never more than 60 frames a second
+  const Uint64 spin = freq / 500;          // the last 2 ms are spun
+  for (;;) {
+    const Uint64 elapsed = SDL_GetPerformanceCounter() - last_count_;
+    if (elapsed >= period) break;
+    const Uint64 left = period - elapsed;
+    if (left > spin) SDL_Delay(static_cast<Uint32>((left - spin) * 1000 / freq));
+  }
+  last_count_ = SDL_GetPerformanceCounter();
+  const Uint64 since_start = last_count_ - start_;
+  const Uint64 now_ms = since_start / freq * 1000 + since_start % freq * 1000 / freq;
+  const double dt = static_cast<double>(now_ms - last_ms_) / 1000;
+  last_ms_ = now_ms;
+  return dt;
+}
+
 void run_frame(App& app, double dt) {
   update(app, dt);
   draw(app);

@@ -2,6 +2,8 @@
 // progress check of a running game, and the input rules around them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/flow.hpp"
@@ -14,6 +16,56 @@ namespace buzz {
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// Pixels of a drawn frame or of a picture, read back as RGB.
+class Pixels {
+ public:
+  // The frame that the draw phase leaves in the renderer.
+  static Pixels of_frame(App& app) {
+    Pixels p(WIDTH, HEIGHT);
+    draw(app);
+    EXPECT_EQ(SDL_RenderReadPixels(app.platform.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                   p.data_.data(), WIDTH * 4),
+              0)
+        << SDL_GetError();
+    return p;
+  }
+  // A picture of the game, decoded the way the game decodes it.
+  static Pixels of_picture(const std::string& name) {
+    SurfacePtr raw = load_surface(std::string(BUZZ_DATA_DIR) + "/" + name);
+    SurfacePtr rgba{SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0)};
+    Pixels p(rgba->w, rgba->h);
+    for (int y = 0; y < p.h_; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+      std::memcpy(&p.data_[y * p.w_], row, 4 * p.w_);
+    }
+    return p;
+  }
+  Rgb at(int x, int y) const {
+    const auto* c = reinterpret_cast<const std::uint8_t*>(&data_[y * w_ + x]);
+    return {c[0], c[1], c[2]};
+  }
+  int width() const { return w_; }
+
+ private:
+  Pixels(int w, int h) : w_(w), h_(h), data_(w * h) {}
+  int w_, h_;
+  std::vector<std::uint32_t> data_;
+};
+
+// How many pixels of a box differ between two frames.
+int differing(const Pixels& a, const Pixels& b, const Rect& box) {
+  int n = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int x = box.x; x < box.x + box.w; ++x) n += !(a.at(x, y) == b.at(x, y));
+  }
+  return n;
+}
 
 class FlowTest : public menu_testing::MenuFixture {
  protected:
@@ -292,6 +344,111 @@ TEST_F(FlowTest, AutoplayIsCarriedIntoAGameAndOffAfterIt) {
   EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_OFF_TEXT);
   EXPECT_TRUE(app.engine.melody.empty());
   EXPECT_EQ(app.engine.score, 0.0);
+}
+
+TEST_F(FlowTest, TheMovingCurtainIsDrawnOverTheScreenInTwoCopiesAndNotAtRest) {
+  const Pixels curtain = Pixels::of_picture("images/curtain.jpg");
+  struct Case {
+    const char* what;
+    bool in_game;
+    int direction;
+    double position;  // the copies land at the position and its negation, fractions dropped
+  };
+  const Case cases[] = {
+      {"closing on the menu", false, -1, 400.7},
+      {"opening on a game", true, 1, 650.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.in_game) enter_game();
+    app.shell.curtain_direction = c.direction;
+    app.shell.curtain_position_x = c.position;
+    const int right = static_cast<int>(c.position);
+    const Pixels frame = Pixels::of_frame(app);
+    int wrong = 0;
+    int covered = 0;
+    for (int y = 0; y < HEIGHT; y += 7) {
+      for (int x = 0; x < WIDTH; ++x) {
+        // The left copy is drawn second, so where the copies overlap it is the one seen.
+        if (x + right < curtain.width()) {
+          wrong += !(frame.at(x, y) == curtain.at(x + right, y));
+        } else if (x >= right) {
+          wrong += !(frame.at(x, y) == curtain.at(x - right, y));
+        } else {
+          continue;  // between the copies: the screen shows
+        }
+        ++covered;
+      }
+    }
+    EXPECT_GT(covered, 50000);
+    EXPECT_EQ(wrong, 0);  // also over the note track and the countdown
+
+    // At rest the same position draws nothing.
+    app.shell.curtain_direction = 0;
+    const Pixels rest = Pixels::of_frame(app);
+    EXPECT_GT(differing(frame, rest, {0, 0, WIDTH, HEIGHT}), WIDTH * HEIGHT / 2);
+  }
+}
+
+TEST_F(FlowTest, TheGameScreenLaysGnatlingsOverZumiAndTheTrackOverBoth) {
+  enter_game();
+  Zumi& zumi = *app.shell.zumi;
+  std::vector<Gnatling> one{swarm().front()};
+  const Vec2 spot{300, 300};
+  auto frame_with = [&](bool with_zumi, bool with_gnatling, Vec2 at) {
+    zumi.x = with_zumi ? at.x : 2000;
+    zumi.y = at.y;
+    *app.shell.gnatlings = with_gnatling ? one : std::vector<Gnatling>{};
+    for (Gnatling& g : swarm()) {
+      g.x = at.x + 8;
+      g.y = at.y + 12;
+    }
+    return Pixels::of_frame(app);
+  };
+  const Rect box{int(spot.x) - 20, int(spot.y) - 20, 120, 120};
+  const Pixels bare = frame_with(false, false, spot);
+  const Pixels z_only = frame_with(true, false, spot);
+  const Pixels g_only = frame_with(false, true, spot);
+  const Pixels both = frame_with(true, true, spot);
+  int overlap = 0, gnatling_shows = 0, zumi_shows = 0;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      if (z_only.at(x, y) == bare.at(x, y) || g_only.at(x, y) == bare.at(x, y)) continue;
+      ++overlap;
+      gnatling_shows += both.at(x, y) == g_only.at(x, y);
+      zumi_shows += both.at(x, y) == z_only.at(x, y);
+    }
+  }
+  ASSERT_GT(overlap, 50);
+  // Where both are drawn the gnatling's pixels show (its translucent edges blend with her).
+  EXPECT_GT(gnatling_shows, overlap / 2) << zumi_shows << " of " << overlap;
+  EXPECT_LT(zumi_shows, overlap / 10) << gnatling_shows << " of " << overlap;
+
+  // Over the hit bar's grey half both lie under the track.
+  const Vec2 bar_spot{30, 688};
+  const Rect grey_band{30, 700, 30, 10};
+  const Pixels on_bar = frame_with(true, true, bar_spot);
+  const Pixels off_bar = frame_with(false, false, bar_spot);
+  EXPECT_EQ(differing(on_bar, off_bar, grey_band), 0);
+  EXPECT_GT(differing(on_bar, off_bar, {30, 680, 40, 20}), 20);  // they are there, above the bar
+}
+
+TEST_F(FlowTest, TheCountdownShowsWholeSecondsAndZeroOnceTheTimeIsUp) {
+  enter_game();
+  const Rect countdown{400, 0, 200, 60};
+  auto shown = [&](double time_left) {
+    app.shell.time_left = time_left;
+    return Pixels::of_frame(app);
+  };
+  const Pixels zero = shown(0);
+  // Truncated toward zero: the last fraction of a second and the wait after the time-out read 0.
+  for (double t : {0.99, -0.01, -0.5}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(differing(shown(t), zero, countdown), 0);
+  }
+  EXPECT_GT(differing(shown(1.0), zero, countdown), 0);
+  EXPECT_EQ(differing(shown(140.99), shown(140), countdown), 0);
+  EXPECT_GT(differing(shown(146), shown(140), countdown), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // which states, and what every press and release sounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "game/flow.hpp"
@@ -139,6 +140,17 @@ TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
     EXPECT_EQ(heard.size(), 4u);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(FrameClock, WaitsOutASixtiethAndCountsWholeMilliseconds) {
+  // The clock counts milliseconds: every frame time is a whole number of them, never under the
+  // 16 that a 60-a-second frame takes at the least.
+  FrameClock clock;
+  for (int i = 0; i < 5; ++i) {
+    const double ms = clock.tick() * 1000;
+    EXPECT_DOUBLE_EQ(ms, std::round(ms));
+    EXPECT_GE(ms, 16.0);
+  }
 }
 
 }  // namespace

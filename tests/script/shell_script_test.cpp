@@ -88,12 +88,38 @@ TEST(ShellScript, BadLinesStopTheRunWithTheirNumber) {
       {"click 10\n", "line 1: "},
       {"click 10 10 9\n", "line 1: "},
       {"set lives 3\n", "line 1: "},
+      // A frame time is a decimal or a fraction; "nan" and "inf" are neither.
+      {"dt nan\n", "line 1: "},
+      {"dt inf\n", "line 1: "},
+      {"dt 1/inf\n", "line 1: "},
+      {"frames 1\nset time_left nan\n", "line 2: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const RunResult r = run_script(c.script);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+}
+
+TEST(ShellScript, KeyAndFileNamesMayHoldSpaces) {
+  // "Left Shift" is one SDL key name; a screenshot may go to a folder with a space in its name.
+  const auto dir = temp_dir() / "two words";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "menu shot.png";
+  const RunResult r = run_script("key down Left Shift\nkey up Left Shift\nframes 1\nshot " +
+                                 file.string() + "   # trailing comment\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.states.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(ShellScript, ASeedMustBeAWholeNumber) {
+  for (const char* seed : {"5x", "-1", "seven"}) {
+    SCOPED_TRACE(seed);
+    const RunResult r = run_script("frames 1\n", {"--seed", seed});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--seed"), std::string::npos) << r.err;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "driver.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -25,7 +26,8 @@ double parse_number(const std::string& text, int line) {
   double value = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end) {
+  // from_chars also reads "nan" and "inf", which no frame time or field may hold.
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
     throw ScriptError(line, "not a number: " + text);
   }
   return value;
@@ -49,6 +51,20 @@ int parse_int(const std::string& text, int line) {
     throw ScriptError(line, "not a whole number: " + text);
   }
   return value;
+}
+
+// The rest of a line after its first `count` words, for names that may hold spaces
+// ("Left Shift", a file in "My Pictures"); empty when there is nothing more.
+std::string rest_after(const std::string& line, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    pos = line.find_first_not_of(" \t\r", pos);
+    pos = line.find_first_of(" \t\r", pos);
+    if (pos == std::string::npos) return {};
+  }
+  const std::size_t first = line.find_first_not_of(" \t\r", pos);
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
 void expect_args(const std::vector<std::string>& w, std::size_t min, std::size_t max, int line) {
@@ -213,10 +229,12 @@ void Driver::command(const std::string& raw, int n) {
     if (count < 0) throw ScriptError(n, "a frame count cannot be negative");
     for (int i = 0; i < count && app_.running; ++i) run_frame(app_, dt_);
   } else if (cmd == "key") {
-    expect_args(w, 2, 2, n);
-    if (w[1] != "down" && w[1] != "up") throw ScriptError(n, "expected 'key down NAME' or 'key up NAME'");
-    const SDL_Scancode code = SDL_GetScancodeFromName(w[2].c_str());
-    if (code == SDL_SCANCODE_UNKNOWN) throw ScriptError(n, "unknown key name: " + w[2]);
+    if (w.size() < 3 || (w[1] != "down" && w[1] != "up")) {
+      throw ScriptError(n, "expected 'key down NAME' or 'key up NAME'");
+    }
+    const std::string name = rest_after(line, 2);
+    const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
+    if (code == SDL_SCANCODE_UNKNOWN) throw ScriptError(n, "unknown key name: " + name);
     SDL_Event event{};
     event.type = w[1] == "down" ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = w[1] == "down" ? SDL_PRESSED : SDL_RELEASED;
@@ -251,8 +269,8 @@ void Driver::command(const std::string& raw, int n) {
     event.type = SDL_QUIT;
     push(event);
   } else if (cmd == "shot") {
-    expect_args(w, 1, 1, n);
-    shot(w[1], n);
+    if (w.size() < 2) throw ScriptError(n, "wrong number of arguments for 'shot'");
+    shot(rest_after(line, 1), n);
   } else if (cmd == "state") {
     expect_args(w, 0, 0, n);
     out_ << state_json(app_).dump() << std::endl;

@@ -1,4 +1,5 @@
 // buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
     if (arg == "--data" && i + 1 < argc) {
       data_dir = argv[++i];
     } else if (arg == "--seed" && i + 1 < argc) {
-      try {
-        seed = static_cast<std::uint32_t>(std::stoul(argv[++i]));
-      } catch (const std::exception&) {
+      const std::string n = argv[++i];
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
+      if (ec != std::errc{} || end != n.data() + n.size()) {
         return usage("--seed takes a whole number");
       }
     } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
