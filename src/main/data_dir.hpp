@@ -6,7 +6,8 @@
 namespace buzz {
 
 // The working directory when it holds the game's data (the game reads its
-// files by relative names), else the data folder the build wrote.
+// files by relative names), else the installed data beside the program
+// (<prefix>/share/buzzabout), else the data folder the build wrote.
 std::filesystem::path find_data_dir(const std::filesystem::path& built_data_dir);
 
 // Whether the player can see a message box: video is up on a real display, not a headless driver.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace buzz {
 
@@ -37,7 +38,12 @@ inline constexpr Color Black{0, 0, 0};
 }  // namespace colors
 
 // Truncation toward zero, as every fractional pixel value of the game is brought to whole pixels.
-inline int trunc_px(double v) { return static_cast<int>(v); }
+// Values beyond the range of int (only a test set-up can make them) saturate instead of overflowing.
+inline int trunc_px(double v) {
+  if (!(v > -2147483648.0)) return v != v ? 0 : std::numeric_limits<int>::min();
+  if (!(v < 2147483648.0)) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
 
 struct Rect {
   int x = 0;
