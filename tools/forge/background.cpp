@@ -38,16 +38,17 @@ struct TreeSpot {
 };
 
 constexpr TreeSpot ring_trees[] = {
-    {168, 40, 46, -30, 10, 0.4, 1},  {186, 36, 40, -20, 12, 2.0, 1}, {204, 30, 44, -40, 14, 1.1, 2},
-    {222, 26, 38, -10, 12, 3.0, 1},  {240, 22, 42, 25, 16, 0.2, 1},  {256, 20, 34, -25, 10, 4.1, 1},
-    {273, 24, 46, 20, 14, 5.0, 2},   {291, 20, 36, 30, 12, 1.7, 1},  {307, 24, 42, -15, 15, 2.6, 1},
-    {323, 26, 38, 35, 11, 0.9, 2},   {340, 30, 44, 30, 13, 3.6, 1},  {357, 36, 40, 20, 12, 4.4, 1},
+    {168, 40, 46, -30, 10, 0.4, 1}, {186, 36, 40, -20, 12, 2.0, 1}, {204, 30, 44, -40, 14, 1.1, 2},
+    {222, 26, 38, -10, 12, 3.0, 1}, {240, 22, 42, 25, 16, 0.2, 1},  {256, 20, 34, -25, 10, 4.1, 1},
+    {273, 24, 46, 20, 14, 5.0, 2},  {291, 20, 36, 30, 12, 1.7, 1},  {307, 24, 42, -15, 15, 2.6, 1},
+    {323, 26, 38, 35, 11, 0.9, 2},  {340, 30, 44, 30, 13, 3.6, 1},  {357, 36, 40, 20, 12, 4.4, 1},
     {14, 44, 48, 35, 10, 1.3, 1},
 };
 
 // Thin hazy trees farther back, above the clearing: base x and y.
-constexpr Point far_trees[] = {{140, 205}, {235, 150}, {330, 138}, {420, 122}, {515, 128}, {610, 122},
-                               {700, 140}, {790, 152}, {880, 200}, {60, 300},  {950, 300}};
+constexpr Point far_trees[] = {{140, 205}, {235, 150}, {330, 138}, {420, 122},
+                               {515, 128}, {610, 122}, {700, 140}, {790, 152},
+                               {880, 200}, {60, 300},  {950, 300}};
 
 void paint_forest_floor(cairo_t* cr, Random& random) {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, window_height);
@@ -60,7 +61,8 @@ void paint_forest_floor(cairo_t* cr, Random& random) {
   for (int i = 0; i < 160; ++i) {
     const double x = random.uniform(0, window_width), y = random.uniform(0, window_height);
     const double r = random.uniform(10, 40);
-    const Colour c = random.chance(0.5) ? with_alpha(palette::bush_dark, 0.35) : with_alpha(palette::moss, 0.12);
+    const Colour c =
+        random.chance(0.5) ? with_alpha(palette::bush_dark, 0.35) : with_alpha(palette::moss, 0.12);
     fill_ellipse(cr, x, y, r, r * 0.55, c);
   }
 }
@@ -82,13 +84,14 @@ void paint_far_forest(cairo_t* cr, Random& random) {
   }
   const Foliage far_leaves = hazy_foliage(0.55);
   for (double x = 20; x < window_width; x += random.uniform(70, 110)) {
-    draw_bush(cr, {x, random.uniform(150, 185)}, random.uniform(70, 110), random.uniform(40, 60), far_leaves, random);
+    draw_bush(cr, {x, random.uniform(150, 185)}, random.uniform(70, 110), random.uniform(40, 60),
+              far_leaves, random);
   }
 }
 
 void paint_grass(cairo_t* cr, const Field& field, Random& random) {
-  cairo_pattern_t* sunny = cairo_pattern_create_radial(field.centre.x, field.centre.y - 40, 30, field.centre.x,
-                                                       field.centre.y, 460);
+  cairo_pattern_t* sunny = cairo_pattern_create_radial(field.centre.x, field.centre.y - 40, 30,
+                                                       field.centre.x, field.centre.y, 460);
   add_stop(sunny, 0, palette::grass_sun);
   add_stop(sunny, 0.55, palette::grass);
   add_stop(sunny, 1, palette::grass_edge);
@@ -99,7 +102,8 @@ void paint_grass(cairo_t* cr, const Field& field, Random& random) {
   for (int i = 0; i < 220; ++i) {
     const double x = random.uniform(60, 950), y = random.uniform(150, 800);
     const double r = random.uniform(14, 40);
-    const Colour c = random.chance(0.5) ? with_alpha(palette::grass_sun, 0.12) : with_alpha(palette::grass_edge, 0.12);
+    const Colour c = random.chance(0.5) ? with_alpha(palette::grass_sun, 0.12)
+                                        : with_alpha(palette::grass_edge, 0.12);
     fill_ellipse(cr, x, y, r, r * 0.5, c);
   }
 }
@@ -135,11 +139,15 @@ void paint_trail(cairo_t* cr, const Field& field, Random& random) {
   for (int i = 0; i < 40; ++i) {
     const double u = random.uniform(0.15, 1);
     const auto k = static_cast<std::size_t>(u * static_cast<double>(field.trail_centre.size() - 1));
-    const Point a = field.trail_centre[k], b = field.trail_centre[std::min(k + 1, field.trail_centre.size() - 1)];
-    const double f = u * static_cast<double>(field.trail_centre.size() - 1) - static_cast<double>(k);
+    const Point a = field.trail_centre[k],
+                b = field.trail_centre[std::min(k + 1, field.trail_centre.size() - 1)];
+    const double f =
+        u * static_cast<double>(field.trail_centre.size() - 1) - static_cast<double>(k);
     const double spread = 20 + 80 * u * u;
-    const double x = a.x + (b.x - a.x) * f + random.uniform(-spread, spread), y = a.y + (b.y - a.y) * f;
-    fill_ellipse(cr, x, y, random.uniform(2, 4.5), random.uniform(1.5, 2.8), with_alpha(palette::trail_edge, 0.8));
+    const double x = a.x + (b.x - a.x) * f + random.uniform(-spread, spread),
+                 y = a.y + (b.y - a.y) * f;
+    fill_ellipse(cr, x, y, random.uniform(2, 4.5), random.uniform(1.5, 2.8),
+                 with_alpha(palette::trail_edge, 0.8));
     fill_ellipse(cr, x - 0.8, y - 0.8, 1.2, 0.8, with_alpha(palette::white, 0.5));
   }
 }
@@ -150,7 +158,8 @@ double distance_to_trail(const Field& field, Point p) {
   for (std::size_t i = 0; i + 1 < field.trail_centre.size(); ++i) {
     const Point a = field.trail_centre[i], b = field.trail_centre[i + 1];
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double u = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double u =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     nearest = std::min(nearest, std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy));
   }
   return nearest;
@@ -165,7 +174,8 @@ void paint_meadow_details(cairo_t* cr, const Field& field, Random& random) {
     draw_grass_tuft(cr, p, random.uniform(5, 10), with_alpha(palette::grass_blade, 0.55), random);
   }
   // flower patches, more of them toward the edges
-  const Colour petals[] = {palette::flower_white, palette::flower_pink, palette::flower_yellow, palette::flower_lilac};
+  const Colour petals[] = {palette::flower_white, palette::flower_pink, palette::flower_yellow,
+                           palette::flower_lilac};
   for (int patch = 0; patch < 26; ++patch) {
     const double angle = random.uniform(0, 2 * pi);
     const Point c = clearing_edge(field, angle, -random.uniform(30, 150));
@@ -173,8 +183,8 @@ void paint_meadow_details(cairo_t* cr, const Field& field, Random& random) {
     const Colour colour = petals[patch % 4];
     const int count = random.integer(4, 9);
     for (int k = 0; k < count; ++k) {
-      draw_flower(cr, c.x + random.uniform(-28, 28), c.y + random.uniform(-14, 14), random.uniform(2.5, 4),
-                  colour, palette::flower_yellow);
+      draw_flower(cr, c.x + random.uniform(-28, 28), c.y + random.uniform(-14, 14),
+                  random.uniform(2.5, 4), colour, palette::flower_yellow);
     }
   }
   // clover-dark rim where the grass meets the undergrowth
@@ -221,7 +231,9 @@ std::vector<Prop> forest_props(const Field& field) {
   constexpr double fern_angles[] = {150, 196, 231, 284, 331, 22, 40};
   for (double a : fern_angles) {
     const Point base = clearing_edge(field, degrees(a), 8);
-    props.push_back({base.y + 1, [base](cairo_t* cr, Random& random) { draw_fern(cr, base, 26, palette::fern, random); }});
+    props.push_back({base.y + 1, [base](cairo_t* cr, Random& random) {
+                       draw_fern(cr, base, 26, palette::fern, random);
+                     }});
   }
   constexpr double mushroom_angles[] = {213, 265, 314, 8};
   for (double a : mushroom_angles) {
@@ -231,20 +243,26 @@ std::vector<Prop> forest_props(const Field& field) {
   constexpr double rock_angles[] = {176, 248, 300, 350};
   for (double a : rock_angles) {
     const Point base = clearing_edge(field, degrees(a), 16);
-    props.push_back({base.y + 1, [base](cairo_t* cr, Random& random) { draw_rock(cr, base, 26, random); }});
+    props.push_back(
+        {base.y + 1, [base](cairo_t* cr, Random& random) { draw_rock(cr, base, 26, random); }});
   }
   // the foreground corners: big bushes and ferns framing the way out
   const Point corner_bushes[] = {{60, 812}, {190, 822}, {840, 822}, {960, 812}};
   for (const Point& base : corner_bushes) {
-    props.push_back({base.y, [base](cairo_t* cr, Random& random) { draw_bush(cr, base, 170, 120, Foliage{}, random); }});
+    props.push_back({base.y, [base](cairo_t* cr, Random& random) {
+                       draw_bush(cr, base, 170, 120, Foliage{}, random);
+                     }});
   }
   const Point corner_ferns[] = {{262, 806}, {770, 806}, {20, 700}, {985, 690}};
   for (const Point& base : corner_ferns) {
-    props.push_back({base.y, [base](cairo_t* cr, Random& random) { draw_fern(cr, base, 46, palette::fern, random); }});
+    props.push_back({base.y, [base](cairo_t* cr, Random& random) {
+                       draw_fern(cr, base, 46, palette::fern, random);
+                     }});
   }
   const Point sign{885, 738};
   props.push_back({sign.y, [sign](cairo_t* cr, Random&) { draw_signpost(cr, sign, 64); }});
-  std::stable_sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.foot_y < b.foot_y; });
+  std::stable_sort(props.begin(), props.end(),
+                   [](const Prop& a, const Prop& b) { return a.foot_y < b.foot_y; });
   return props;
 }
 
@@ -271,8 +289,8 @@ void paint_light(cairo_t* cr, const Field& field) {
   }
   cairo_restore(cr);
   // darker corners
-  cairo_pattern_t* vignette = cairo_pattern_create_radial(window_width / 2.0, window_height / 2.0, 330,
-                                                          window_width / 2.0, window_height / 2.0, 680);
+  cairo_pattern_t* vignette = cairo_pattern_create_radial(
+      window_width / 2.0, window_height / 2.0, 330, window_width / 2.0, window_height / 2.0, 680);
   add_stop(vignette, 0, with_alpha(palette::night, 0));
   add_stop(vignette, 1, with_alpha(palette::night, 0.45));
   cairo_set_source(cr, vignette);
@@ -294,7 +312,8 @@ void draw_background(cairo_t* cr, const Field& field) {
   paint_far_forest(cr, random);
   paint_ground(cr, field, random);
   draw_forest_props(cr, field);
-  draw_canopy(cr, -40, window_width + 40, 70, Foliage{palette::canopy_dark, palette::canopy, palette::canopy_light}, random);
+  draw_canopy(cr, -40, window_width + 40, 70,
+              Foliage{palette::canopy_dark, palette::canopy, palette::canopy_light}, random);
   paint_light(cr, field);
   cairo_restore(cr);
 }

@@ -40,7 +40,8 @@ SurfacePtr to_sdl(cairo_surface_t* surface, bool opaque) {
   if (!out) throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
   for (int y = 0; y < h; ++y) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
+    auto* dst =
+        reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < w; ++x) dst[x] = opaque ? (src[x] | 0xff000000u) : unpremultiply(src[x]);
   }
   return out;
@@ -56,8 +57,8 @@ Canvas::Canvas(int width, int height, Kind kind)
     : width_(width),
       height_(height),
       kind_(kind),
-      surface_(cairo_image_surface_create(kind == Kind::opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width,
-                                          height)),
+      surface_(cairo_image_surface_create(
+          kind == Kind::opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
@@ -71,7 +72,8 @@ Canvas::~Canvas() {
 
 unsigned Canvas::pixel(int x, int y) const {
   cairo_surface_flush(surface_);
-  const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
   const std::uint32_t word = reinterpret_cast<const std::uint32_t*>(row)[x];
   return kind_ == Kind::opaque ? (word | 0xff000000u) : unpremultiply(word);
 }

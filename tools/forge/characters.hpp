@@ -47,6 +47,7 @@ constexpr GnatlingLook gnatling_looks[] = {
 // Wing frames 0–3 beat up, level, down, level.
 void draw_gnatling(cairo_t* cr, const GnatlingLook& look, bool facing_right, int frame);
 // A gnatling enlarged by `scale` in a bigger picture, centred on `centre`.
-void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look, bool facing_right, int frame);
+void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look,
+                    bool facing_right, int frame);
 
 }  // namespace forge

@@ -23,12 +23,16 @@ constexpr double clearing_reach_down = 350;
 constexpr double clearing_squareness = 3.2;
 constexpr int clearing_samples = 240;
 
-double wobble(double angle) { return 1 + 0.03 * std::sin(3 * angle + 0.7) + 0.02 * std::sin(5 * angle + 2.1); }
+double wobble(double angle) {
+  return 1 + 0.03 * std::sin(3 * angle + 0.7) + 0.02 * std::sin(5 * angle + 2.1);
+}
 
 double superellipse_radius(double angle) {
   const double c = std::abs(std::cos(angle)) / clearing_half_width;
-  const double s = std::abs(std::sin(angle)) / (std::sin(angle) < 0 ? clearing_reach_up : clearing_reach_down);
-  return std::pow(std::pow(c, clearing_squareness) + std::pow(s, clearing_squareness), -1 / clearing_squareness);
+  const double s =
+      std::abs(std::sin(angle)) / (std::sin(angle) < 0 ? clearing_reach_up : clearing_reach_down);
+  return std::pow(std::pow(c, clearing_squareness) + std::pow(s, clearing_squareness),
+                  -1 / clearing_squareness);
 }
 
 void path_polygon(cairo_t* cr, const std::vector<Point>& points) {
@@ -51,9 +55,7 @@ Field make_field() {
   return f;
 }
 
-void trace_ground(cairo_t* cr, const Field& field) {
-  path_polygon(cr, field.clearing);
-}
+void trace_ground(cairo_t* cr, const Field& field) { path_polygon(cr, field.clearing); }
 
 Point clearing_edge(const Field& field, double angle, double outward) {
   const double r = superellipse_radius(angle) * wobble(angle) + outward;
@@ -66,7 +68,8 @@ namespace {
 class Coverage {
  public:
   Coverage()
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, window_width, window_height)), cr_(cairo_create(surface_)) {}
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, window_width, window_height)),
+        cr_(cairo_create(surface_)) {}
   ~Coverage() {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
@@ -110,8 +113,10 @@ std::vector<bool> walkable_blocks(const Field& field) {
   for (int by = 0; by < rows; ++by) {
     for (int bx = 0; bx < columns; ++bx) {
       bool inside = true;
-      for (int y = by * mask_block - mask_margin; inside && y < (by + 1) * mask_block + mask_margin; ++y) {
-        for (int x = bx * mask_block - mask_margin; inside && x < (bx + 1) * mask_block + mask_margin; ++x) {
+      for (int y = by * mask_block - mask_margin; inside && y < (by + 1) * mask_block + mask_margin;
+           ++y) {
+        for (int x = bx * mask_block - mask_margin;
+             inside && x < (bx + 1) * mask_block + mask_margin; ++x) {
           inside = open(x, y);
         }
       }
@@ -142,21 +147,25 @@ namespace {
 // on every walkable pixel and nothing pure white elsewhere.
 void check_mask(const std::filesystem::path& file, const std::vector<bool>& blocks) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (!loaded) throw std::runtime_error("cannot read back " + file.string() + ": " + IMG_GetError());
+  if (!loaded)
+    throw std::runtime_error("cannot read back " + file.string() + ": " + IMG_GetError());
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
   SDL_FreeSurface(loaded);
   if (!rgb) throw std::runtime_error("cannot convert " + file.string());
   const int columns = window_width / mask_block;
   int wrong = 0;
   for (int y = 0; y < rgb->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const unsigned char*>(rgb->pixels) + y * rgb->pitch);
     for (int x = 0; x < rgb->w; ++x) {
       const bool white = (row[x] & 0xffffff) == 0xffffff;
-      wrong += white != blocks[static_cast<std::size_t>((y / mask_block) * columns + x / mask_block)];
+      wrong +=
+          white != blocks[static_cast<std::size_t>((y / mask_block) * columns + x / mask_block)];
     }
   }
   SDL_FreeSurface(rgb);
-  if (wrong != 0) throw std::runtime_error(file.string() + ": " + std::to_string(wrong) + " pixels decode wrong");
+  if (wrong != 0)
+    throw std::runtime_error(file.string() + ": " + std::to_string(wrong) + " pixels decode wrong");
 }
 
 }  // namespace

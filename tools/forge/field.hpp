@@ -20,8 +20,9 @@ constexpr int mask_block = 8;
 constexpr int mask_margin = 6;
 
 struct Field {
-  Point centre;                     // middle of the clearing
-  std::vector<Point> clearing;      // outline of the open ground; its lower half runs out through the bottom edge
+  Point centre;  // middle of the clearing
+  std::vector<Point>
+      clearing;  // outline of the open ground; its lower half runs out through the bottom edge
   std::vector<Point> trail_centre;  // the worn sandy trail, from the middle to the way out
 };
 
@@ -29,7 +30,8 @@ Field make_field();
 
 // Adds the outline of the ground as the current path.
 void trace_ground(cairo_t* cr, const Field& field);
-// The point of the clearing's edge in the direction `angle` (radians, y down), pushed `outward` further.
+// The point of the clearing's edge in the direction `angle` (radians, y down), pushed `outward`
+// further.
 Point clearing_edge(const Field& field, double angle, double outward);
 
 // Everything that stands in the forest (trees, bushes, ferns, rocks, the

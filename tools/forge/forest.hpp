@@ -20,11 +20,11 @@ struct Bark {
 Bark hazy_bark(double haze);
 
 struct Trunk {
-  Point base;             // where it stands on the ground
-  double top_y = -40;     // where it leaves the picture
-  double width = 40;      // at the base, roots not counted
-  double lean = 0;        // sideways drift from base to top
-  double crook = 12;      // how far its bends swing
+  Point base;          // where it stands on the ground
+  double top_y = -40;  // where it leaves the picture
+  double width = 40;   // at the base, roots not counted
+  double lean = 0;     // sideways drift from base to top
+  double crook = 12;   // how far its bends swing
   double crook_phase = 0;
   int branches = 1;
   Bark bark;
@@ -42,7 +42,8 @@ struct Foliage {
 Foliage hazy_foliage(double haze);
 
 // A round leafy bush standing on `base` (the middle of its bottom).
-void draw_bush(cairo_t* cr, Point base, double width, double height, const Foliage& leaves, Random& random);
+void draw_bush(cairo_t* cr, Point base, double width, double height, const Foliage& leaves,
+               Random& random);
 // A fan of fern fronds rising from `base`.
 void draw_fern(cairo_t* cr, Point base, double size, Colour colour, Random& random);
 void draw_rock(cairo_t* cr, Point base, double size, Random& random);
@@ -51,6 +52,7 @@ void draw_grass_tuft(cairo_t* cr, Point base, double size, Colour colour, Random
 // A wooden post whose sign points down: the way out of the clearing.
 void draw_signpost(cairo_t* cr, Point base, double size);
 // The leafy roof along the top edge, from x0 to x1, hanging down to about `depth`.
-void draw_canopy(cairo_t* cr, double x0, double x1, double depth, const Foliage& leaves, Random& random);
+void draw_canopy(cairo_t* cr, double x0, double x1, double depth, const Foliage& leaves,
+                 Random& random);
 
 }  // namespace forge

@@ -8,8 +8,8 @@ namespace forge {
 
 class Font;
 
-void forge_field(const std::filesystem::path& images);                    // background, walk mask
-void forge_scenes(const std::filesystem::path& images, const Font& font); // menu, win, lose
+void forge_field(const std::filesystem::path& images);                     // background, walk mask
+void forge_scenes(const std::filesystem::path& images, const Font& font);  // menu, win, lose
 void forge_curtain(const std::filesystem::path& images);
 void forge_zumi(const std::filesystem::path& images);
 void forge_gnatlings(const std::filesystem::path& images);

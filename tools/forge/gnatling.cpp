@@ -26,11 +26,13 @@ void draw_wing(cairo_t* cr, double root_x, double root_y, double tilt, double le
   cairo_rotate(cr, -0.5 + tilt);
   ellipse_path(cr, -length * 0.15, -length * 0.5, length * 0.36, length * 0.55);
   fill_and_outline(cr, with_alpha(palette::white, 0.85), hex(0x7d93b8), 1.0);
-  fill_ellipse(cr, -length * 0.25, -length * 0.65, length * 0.12, length * 0.2, with_alpha(hex(0xdff1ff), 0.9));
+  fill_ellipse(cr, -length * 0.25, -length * 0.65, length * 0.12, length * 0.2,
+               with_alpha(hex(0xdff1ff), 0.9));
   cairo_restore(cr);
 }
 
-void draw_antenna(cairo_t* cr, double x, double y, double tip_x, double tip_y, const GnatlingLook& look) {
+void draw_antenna(cairo_t* cr, double x, double y, double tip_x, double tip_y,
+                  const GnatlingLook& look) {
   cairo_move_to(cr, x, y);
   cairo_curve_to(cr, x + 0.5, y - 3, tip_x - 2, tip_y + 1, tip_x, tip_y);
   set_colour(cr, palette::ink);
@@ -90,7 +92,8 @@ void draw_gnatling(cairo_t* cr, const GnatlingLook& look, bool facing_right, int
   cairo_restore(cr);
 }
 
-void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look, bool facing_right, int frame) {
+void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook& look,
+                    bool facing_right, int frame) {
   cairo_save(cr);
   cairo_translate(cr, centre.x - gnatling_size * scale / 2, centre.y - gnatling_size * scale / 2);
   cairo_scale(cr, scale, scale);
@@ -104,8 +107,9 @@ void forge_gnatlings(const std::filesystem::path& images) {
       for (int frame = 0; frame < wing_frames; ++frame) {
         Canvas canvas(gnatling_size, gnatling_size, Canvas::Kind::translucent);
         draw_gnatling(canvas.cr(), look, right, frame);
-        canvas.save_png(images / ("gnatling_" + std::string(look.name) + (right ? "_right" : "_left") + "_fly" +
-                                  std::to_string(frame + 1) + ".png"));
+        canvas.save_png(images /
+                        ("gnatling_" + std::string(look.name) + (right ? "_right" : "_left") +
+                         "_fly" + std::to_string(frame + 1) + ".png"));
       }
     }
   }

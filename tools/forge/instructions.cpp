@@ -22,7 +22,8 @@ constexpr int picture_height = 340;
 constexpr double frame_line = 5;
 
 void draw_frame(cairo_t* cr) {
-  cairo_rectangle(cr, frame_line / 2, frame_line / 2, picture_width - frame_line, picture_height - frame_line);
+  cairo_rectangle(cr, frame_line / 2, frame_line / 2, picture_width - frame_line,
+                  picture_height - frame_line);
   set_colour(cr, palette::forest_floor);
   cairo_set_line_width(cr, frame_line);
   cairo_stroke(cr);
@@ -73,10 +74,13 @@ struct Track {
   Point bar_middle;  // middle of the hit bar's top edge
 };
 
-double column_x(const Track& t, int column) { return t.bar_middle.x + (column - 2) * column_gap * t.scale; }
+double column_x(const Track& t, int column) {
+  return t.bar_middle.x + (column - 2) * column_gap * t.scale;
+}
 
 void draw_hit_bar(cairo_t* cr, const Track& t, double score) {
-  const double w = 90 * t.scale, h = 20 * t.scale, left = t.bar_middle.x - w / 2, top = t.bar_middle.y;
+  const double w = 90 * t.scale, h = 20 * t.scale, left = t.bar_middle.x - w / 2,
+               top = t.bar_middle.y;
   rounded_rect_path(cr, left - h / 2, top, w + h, h, h / 2);
   set_colour(cr, palette::light_grey);
   cairo_fill(cr);
@@ -123,16 +127,19 @@ void draw_hint_box(cairo_t* cr, const Track& t, int column, bool continues_tune)
   }
 }
 
-void draw_keycap(cairo_t* cr, const Font& font, Point centre, double size, const std::string& letter, int column,
-                 bool pressed) {
+void draw_keycap(cairo_t* cr, const Font& font, Point centre, double size,
+                 const std::string& letter, int column, bool pressed) {
   const LineColours& c = key_colours[column - 1];
   const double sink = pressed ? size * 0.08 : 0;
-  rounded_rect_path(cr, centre.x - size / 2, centre.y - size / 2 + size * 0.1, size, size, size * 0.18);
+  rounded_rect_path(cr, centre.x - size / 2, centre.y - size / 2 + size * 0.1, size, size,
+                    size * 0.18);
   set_colour(cr, mix(c.border, palette::black, 0.35));
   cairo_fill(cr);
-  rounded_rect_path(cr, centre.x - size / 2, centre.y - size / 2 + sink, size, size * 0.92, size * 0.18);
+  rounded_rect_path(cr, centre.x - size / 2, centre.y - size / 2 + sink, size, size * 0.92,
+                    size * 0.18);
   fill_and_outline(cr, palette::paper, c.border, size * 0.07);
-  draw_lettering(cr, font, letter, centre.x, centre.y + size * 0.2 + sink, {size * 0.55, c.fill, c.border, size * 0.04});
+  draw_lettering(cr, font, letter, centre.x, centre.y + size * 0.2 + sink,
+                 {size * 0.55, c.fill, c.border, size * 0.04});
 }
 
 void paint_panel(cairo_t* cr) {
@@ -151,8 +158,10 @@ void draw_goal(cairo_t* cr) {
   draw_field_view(cr, {505, 800 - picture_height / 2.0 / 0.6}, 0.6);
   const Point zumi{258, 268};
   place_zumi(cr, zumi, 1.1, Facing::down_left, 1);
-  constexpr Point swarm[] = {{220, 200}, {292, 196}, {250, 160}, {320, 150}, {196, 150}, {282, 118}};
-  for (int i = 0; i < 6; ++i) place_gnatling(cr, swarm[i], 1.3, gnatling_looks[i % 4], i % 2 == 0, i % wing_frames);
+  constexpr Point swarm[] = {{220, 200}, {292, 196}, {250, 160},
+                             {320, 150}, {196, 150}, {282, 118}};
+  for (int i = 0; i < 6; ++i)
+    place_gnatling(cr, swarm[i], 1.3, gnatling_looks[i % 4], i % 2 == 0, i % wing_frames);
   // two have already crossed the line and fly off downward
   place_gnatling(cr, {190, 306}, 1.2, gnatling_looks[2], true, 1);
   place_gnatling(cr, {330, 318}, 1.2, gnatling_looks[0], true, 3);
@@ -164,7 +173,8 @@ void draw_goal(cairo_t* cr) {
 void draw_steering(cairo_t* cr) {
   draw_field_view(cr, {520, 480}, 1.25);
   const Point feet{150, 250}, pointer{380, 120};
-  draw_dotted_line(cr, {feet.x + 10, feet.y - 30}, {pointer.x - 10, pointer.y + 10}, with_alpha(palette::white, 0.9));
+  draw_dotted_line(cr, {feet.x + 10, feet.y - 30}, {pointer.x - 10, pointer.y + 10},
+                   with_alpha(palette::white, 0.9));
   place_zumi(cr, feet, 1.6, Facing::up_right, 1);
   // the pointer arrow
   cairo_move_to(cr, pointer.x, pointer.y);
@@ -188,7 +198,8 @@ void draw_steering(cairo_t* cr) {
   cairo_move_to(cr, mouse.x - 1.5, mouse.y - 40.5);
   cairo_line_to(cr, mouse.x - 1.5, mouse.y - 9.5);
   cairo_line_to(cr, mouse.x - 28.5, mouse.y - 9.5);
-  cairo_curve_to(cr, mouse.x - 28.5, mouse.y - 30, mouse.x - 20, mouse.y - 40.5, mouse.x - 1.5, mouse.y - 40.5);
+  cairo_curve_to(cr, mouse.x - 28.5, mouse.y - 30, mouse.x - 20, mouse.y - 40.5, mouse.x - 1.5,
+                 mouse.y - 40.5);
   set_colour(cr, palette::button_pink);
   cairo_fill(cr);
   set_colour(cr, palette::button_outline);
@@ -207,7 +218,8 @@ void draw_keys(cairo_t* cr, const Font& font) {
   const Track t{2.6, {255, 262}};
   // faint column guides
   for (int c = 1; c <= 3; ++c) {
-    cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale, t.bar_middle.y);
+    cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale,
+                    t.bar_middle.y);
     set_colour(cr, with_alpha(palette::white, 0.06));
     cairo_fill(cr);
   }
@@ -230,7 +242,8 @@ void draw_hints(cairo_t* cr, const Font& font) {
   paint_panel(cr);
   const Track t{3.6, {255, 190}};
   for (int c = 1; c <= 3; ++c) {
-    cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale, t.bar_middle.y);
+    cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale,
+                    t.bar_middle.y);
     set_colour(cr, with_alpha(palette::white, 0.06));
     cairo_fill(cr);
   }
@@ -238,9 +251,11 @@ void draw_hints(cairo_t* cr, const Font& font) {
   draw_hint_box(cr, t, 1, false);
   draw_hint_box(cr, t, 2, true);
   const char* letters[] = {"A", "S", "D"};
-  for (int c = 1; c <= 3; ++c) draw_keycap(cr, font, {column_x(t, c), 292}, 54, letters[c - 1], c, false);
+  for (int c = 1; c <= 3; ++c)
+    draw_keycap(cr, font, {column_x(t, c), 292}, 54, letters[c - 1], c, false);
   soft_glow(cr, column_x(t, 2), t.bar_middle.y + 18, 90, with_alpha(palette::hint_yellow, 0.35));
-  for (const Point p : {Point{column_x(t, 2) - 50, 140}, Point{column_x(t, 2) + 50, 120}, Point{column_x(t, 2), 100}}) {
+  for (const Point p : {Point{column_x(t, 2) - 50, 140}, Point{column_x(t, 2) + 50, 120},
+                        Point{column_x(t, 2), 100}}) {
     draw_sparkle(cr, p.x, p.y, 10, with_alpha(palette::hint_yellow, 0.9));
   }
   draw_arrow(cr, {column_x(t, 2), 40}, {column_x(t, 2), 165}, with_alpha(palette::white, 0.8), 7);
@@ -268,13 +283,15 @@ void draw_score(cairo_t* cr) {
       place_zumi(cr, feet, 1.2, Facing::down_right, 1);
       constexpr Point near[] = {{270, -30}, {395, -40}, {300, -75}, {380, -80}, {420, 5}};
       for (int i = 0; i < 5; ++i) {
-        place_gnatling(cr, {near[i].x, middle_y + near[i].y}, 1.3, gnatling_looks[i % 4], near[i].x < feet.x, i % wing_frames);
+        place_gnatling(cr, {near[i].x, middle_y + near[i].y}, 1.3, gnatling_looks[i % 4],
+                       near[i].x < feet.x, i % wing_frames);
       }
       draw_flower(cr, 450, middle_y - 60, 7, palette::flower_pink, palette::flower_white);
     } else {
       place_zumi(cr, feet, 1.2, Facing::down_right, 0);
       constexpr Point away[] = {{420, -45}, {470, -15}, {445, 30}, {490, -60}};
-      for (int i = 0; i < 4; ++i) place_gnatling(cr, {away[i].x, middle_y + away[i].y}, 1.1, gnatling_looks[i], true, 0);
+      for (int i = 0; i < 4; ++i)
+        place_gnatling(cr, {away[i].x, middle_y + away[i].y}, 1.1, gnatling_looks[i], true, 0);
     }
   }
   set_colour(cr, with_alpha(palette::white, 0.25));
@@ -291,11 +308,21 @@ void forge_instructions(const std::filesystem::path& images, const Font& font) {
     Canvas canvas(picture_width, picture_height, Canvas::Kind::opaque);
     cairo_t* cr = canvas.cr();
     switch (page) {
-      case 1: draw_goal(cr); break;
-      case 2: draw_steering(cr); break;
-      case 3: draw_keys(cr, font); break;
-      case 4: draw_hints(cr, font); break;
-      default: draw_score(cr); break;
+      case 1:
+        draw_goal(cr);
+        break;
+      case 2:
+        draw_steering(cr);
+        break;
+      case 3:
+        draw_keys(cr, font);
+        break;
+      case 4:
+        draw_hints(cr, font);
+        break;
+      default:
+        draw_score(cr);
+        break;
     }
     draw_frame(cr);
     canvas.save_jpg(images / ("instruction" + std::to_string(page) + ".jpg"), picture_quality);

@@ -55,7 +55,8 @@ void copy_font(const Options& options, const fs::path& fonts) {
 }
 
 void run(const Options& options) {
-  const fs::path images = options.out / "images", sounds = options.out / "sounds", fonts = options.out / "fonts";
+  const fs::path images = options.out / "images", sounds = options.out / "sounds",
+                 fonts = options.out / "fonts";
   for (const fs::path& dir : {images, sounds, fonts}) fs::create_directories(dir);
   copy_font(options, fonts);
   const forge::Font font(options.font);
@@ -74,7 +75,8 @@ void run(const Options& options) {
 int main(int argc, char** argv) {
   try {
     const Options options = parse(argc, argv);
-    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG)) {
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG)) !=
+        (IMG_INIT_PNG | IMG_INIT_JPG)) {
       throw std::runtime_error(std::string("cannot start SDL2_image: ") + IMG_GetError());
     }
     run(options);

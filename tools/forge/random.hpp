@@ -24,7 +24,9 @@ class Random {
   }
 
   // Uniform integer in [lo, hi].
-  int integer(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+  int integer(int lo, int hi) {
+    return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
 
   bool chance(double p) { return uniform(0, 1) < p; }
 

@@ -18,7 +18,7 @@
 namespace forge {
 namespace {
 
-constexpr double horizon = 455;  // where the meadow meets the far forest
+constexpr double horizon = 455;         // where the meadow meets the far forest
 constexpr Point result_line{500, 690};  // where the game writes the win or lose line
 constexpr double calm_width = 470;      // of the darker strip under the menu's buttons
 
@@ -28,14 +28,17 @@ constexpr std::uint64_t menu_seed = 0x3e2, win_seed = 0x717, lose_seed = 0x105e,
 struct Mood {
   Colour sky_top, sky_glow;
   Colour meadow_far, meadow_near;
-  double haze;       // of the far trees
-  Colour tint;       // laid over everything at the end
+  double haze;  // of the far trees
+  Colour tint;  // laid over everything at the end
   double tint_alpha;
 };
 
-constexpr Mood morning{hex(0xcfe6c0), hex(0xfff4c8), hex(0xa9d47e), hex(0x6fa35a), 0.55, hex(0xfff1b8), 0.0};
-constexpr Mood golden{hex(0xf6d3a0), hex(0xfff0b8), hex(0xb8d47a), hex(0x6f9a52), 0.5, hex(0xffb070), 0.12};
-constexpr Mood dusk{hex(0x2c3558), hex(0x7f7aa6), hex(0x4f6a63), hex(0x2c4440), 0.45, hex(0x24305a), 0.35};
+constexpr Mood morning{
+    hex(0xcfe6c0), hex(0xfff4c8), hex(0xa9d47e), hex(0x6fa35a), 0.55, hex(0xfff1b8), 0.0};
+constexpr Mood golden{hex(0xf6d3a0), hex(0xfff0b8), hex(0xb8d47a), hex(0x6f9a52),
+                      0.5,           hex(0xffb070), 0.12};
+constexpr Mood dusk{hex(0x2c3558), hex(0x7f7aa6), hex(0x4f6a63), hex(0x2c4440),
+                    0.45,          hex(0x24305a), 0.35};
 
 void paint_sky(cairo_t* cr, const Mood& mood) {
   cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
@@ -66,7 +69,8 @@ void paint_far_trees(cairo_t* cr, const Mood& mood, Random& random) {
     }
     draw_canopy(cr, -40, window_width + 40, 110 - layer * 20, leaves, random);
     for (double x = 0; x < window_width + 60; x += random.uniform(60, 100)) {
-      draw_bush(cr, {x, horizon + 14 + layer * 8}, random.uniform(80, 130), random.uniform(40, 60), leaves, random);
+      draw_bush(cr, {x, horizon + 14 + layer * 8}, random.uniform(80, 130), random.uniform(40, 60),
+                leaves, random);
     }
   }
 }
@@ -85,11 +89,13 @@ void paint_meadow(cairo_t* cr, const Mood& mood, Random& random) {
     draw_grass_tuft(cr, {random.uniform(0, window_width), y}, 4 + 10 * depth,
                     with_alpha(mix(mood.meadow_near, palette::forest_deep, 0.3), 0.6), random);
   }
-  const Colour petals[] = {palette::flower_white, palette::flower_pink, palette::flower_yellow, palette::flower_lilac};
+  const Colour petals[] = {palette::flower_white, palette::flower_pink, palette::flower_yellow,
+                           palette::flower_lilac};
   for (int i = 0; i < 90; ++i) {
     const double y = random.uniform(horizon + 25, window_height);
     const double depth = (y - horizon) / (window_height - horizon);
-    draw_flower(cr, random.uniform(0, window_width), y, 2 + 4 * depth, petals[i % 4], palette::flower_yellow);
+    draw_flower(cr, random.uniform(0, window_width), y, 2 + 4 * depth, petals[i % 4],
+                palette::flower_yellow);
   }
 }
 
@@ -99,7 +105,8 @@ void paint_side_trees(cairo_t* cr, Random& random) {
   const Trunk right{{935, 620}, -40, 78, 35, 16, 2.4, 2, Bark{}, true};
   draw_trunk(cr, left, random);
   draw_trunk(cr, right, random);
-  draw_canopy(cr, -60, window_width + 60, 80, Foliage{palette::canopy_dark, palette::canopy, palette::canopy_light}, random);
+  draw_canopy(cr, -60, window_width + 60, 80,
+              Foliage{palette::canopy_dark, palette::canopy, palette::canopy_light}, random);
 }
 
 void paint_tint(cairo_t* cr, const Mood& mood) {
@@ -153,12 +160,15 @@ void paint_home_tree(cairo_t* cr, bool lit, Random& random) {
   ellipse_path(cr, 500, 548, 22, 26);
   fill_and_outline(cr, palette::wood, palette::wood_dark, 3);
   fill_ellipse(cr, 512, 550, 2.5, 2.5, palette::gold);
-  soft_glow(cr, 590, 520, lit ? 36 : 14, with_alpha(lit ? palette::glow_warm : palette::dusk_blue, lit ? 0.8 : 0.5));
+  soft_glow(cr, 590, 520, lit ? 36 : 14,
+            with_alpha(lit ? palette::glow_warm : palette::dusk_blue, lit ? 0.8 : 0.5));
   ellipse_path(cr, 590, 520, 8, 10);
   fill_and_outline(cr, lit ? palette::lamplight : palette::lamp_unlit, palette::wood_dark, 2);
 }
 
-void save(const Canvas& canvas, const std::filesystem::path& file) { canvas.save_jpg(file, picture_quality); }
+void save(const Canvas& canvas, const std::filesystem::path& file) {
+  canvas.save_jpg(file, picture_quality);
+}
 
 // A flight path of dots behind a gnatling.
 void paint_trail_dots(cairo_t* cr, const std::vector<Point>& path, Colour colour) {
@@ -196,19 +206,22 @@ void draw_main_menu(Canvas& canvas, const Font& font) {
     bool right;
     int frame;
   };
-  constexpr Flier fliers[] = {{{560, 470}, 2.6, 0, true, 0},  {{850, 500}, 2.4, 1, false, 2},
-                              {{620, 330}, 2.0, 2, true, 1},  {{880, 340}, 2.2, 3, false, 0},
-                              {{505, 600}, 2.0, 1, true, 2},  {{905, 610}, 1.8, 0, false, 1}};
+  constexpr Flier fliers[] = {{{560, 470}, 2.6, 0, true, 0}, {{850, 500}, 2.4, 1, false, 2},
+                              {{620, 330}, 2.0, 2, true, 1}, {{880, 340}, 2.2, 3, false, 0},
+                              {{505, 600}, 2.0, 1, true, 2}, {{905, 610}, 1.8, 0, false, 1}};
   paint_trail_dots(cr, {{470, 520}, {490, 500}, {512, 486}, {534, 476}}, palette::white);
   paint_trail_dots(cr, {{950, 540}, {930, 525}, {905, 512}, {880, 504}}, palette::white);
-  for (const Flier& f : fliers) place_gnatling(cr, f.at, f.scale, gnatling_looks[f.look], f.right, f.frame);
+  for (const Flier& f : fliers)
+    place_gnatling(cr, f.at, f.scale, gnatling_looks[f.look], f.right, f.frame);
   draw_quaver(cr, 760, 420, 34, with_alpha(palette::white, 0.85));
   draw_quaver(cr, 640, 560, 26, with_alpha(palette::white, 0.8));
   draw_quaver(cr, 830, 250, 24, with_alpha(palette::white, 0.75));
   // the title
   constexpr Point title{705, 175};
-  draw_lettering(cr, font, "Баззабаут", title.x + 3, title.y + 5, {88, palette::title_outline, palette::title_outline, 6});
-  draw_lettering(cr, font, "Баззабаут", title.x, title.y, {88, palette::title, palette::title_outline, 5});
+  draw_lettering(cr, font, "Баззабаут", title.x + 3, title.y + 5,
+                 {88, palette::title_outline, palette::title_outline, 6});
+  draw_lettering(cr, font, "Баззабаут", title.x, title.y,
+                 {88, palette::title, palette::title_outline, 5});
   for (const Point p : {Point{470, 110}, Point{935, 205}, Point{560, 220}, Point{890, 95}}) {
     draw_sparkle(cr, p.x, p.y, 10, with_alpha(palette::white, 0.9));
   }
@@ -233,10 +246,12 @@ void draw_result(Canvas& canvas, bool won) {
       const double angle = swarm.uniform(0, 2 * pi);
       const double reach = swarm.uniform(90, 300);
       const Point at{520 + std::cos(angle) * reach * 1.3, 380 + std::sin(angle) * reach * 0.6};
-      place_gnatling(cr, at, swarm.uniform(1.3, 2.2), gnatling_looks[i % 4], std::cos(angle) < 0, i % wing_frames);
+      place_gnatling(cr, at, swarm.uniform(1.3, 2.2), gnatling_looks[i % 4], std::cos(angle) < 0,
+                     i % wing_frames);
     }
     for (int i = 0; i < 14; ++i) {
-      draw_sparkle(cr, swarm.uniform(150, 880), swarm.uniform(120, 560), swarm.uniform(4, 9), with_alpha(palette::white, 0.8));
+      draw_sparkle(cr, swarm.uniform(150, 880), swarm.uniform(120, 560), swarm.uniform(4, 9),
+                   with_alpha(palette::white, 0.8));
     }
   } else {
     // Zumi alone, looking at the dark hollow; leaves drift down
@@ -245,7 +260,8 @@ void draw_result(Canvas& canvas, bool won) {
       cairo_save(cr);
       cairo_translate(cr, random.uniform(60, 940), random.uniform(80, 600));
       cairo_rotate(cr, random.uniform(0, pi));
-      fill_ellipse(cr, 0, 0, 4, 8, with_alpha(mix(palette::bark_light, palette::dusk_blue, 0.4), 0.8));
+      fill_ellipse(cr, 0, 0, 4, 8,
+                   with_alpha(mix(palette::bark_light, palette::dusk_blue, 0.4), 0.8));
       cairo_restore(cr);
     }
   }

@@ -45,7 +45,8 @@ void smooth_closed_path(cairo_t* cr, const std::vector<Point>& points) {
   cairo_new_sub_path(cr);
   cairo_move_to(cr, points[0].x, points[0].y);
   for (std::size_t i = 0; i < n; ++i) {
-    catmull_rom_segment(cr, points[(i + n - 1) % n], points[i], points[(i + 1) % n], points[(i + 2) % n]);
+    catmull_rom_segment(cr, points[(i + n - 1) % n], points[i], points[(i + 1) % n],
+                        points[(i + 2) % n]);
   }
   cairo_close_path(cr);
 }
@@ -61,7 +62,8 @@ void smooth_open_path(cairo_t* cr, const std::vector<Point>& points) {
   }
 }
 
-std::vector<Point> blob_points(double cx, double cy, double rx, double ry, double wobble, int count, Random& random) {
+std::vector<Point> blob_points(double cx, double cy, double rx, double ry, double wobble, int count,
+                               Random& random) {
   std::vector<Point> points;
   points.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -111,7 +113,8 @@ void draw_flower(cairo_t* cr, double cx, double cy, double r, Colour petals, Col
   constexpr int petal_count = 5;
   for (int i = 0; i < petal_count; ++i) {
     const double angle = 2 * pi * i / petal_count - pi / 2;
-    fill_ellipse(cr, cx + std::cos(angle) * r * 0.55, cy + std::sin(angle) * r * 0.55, r * 0.45, r * 0.45, petals);
+    fill_ellipse(cr, cx + std::cos(angle) * r * 0.55, cy + std::sin(angle) * r * 0.55, r * 0.45,
+                 r * 0.45, petals);
   }
   fill_ellipse(cr, cx, cy, r * 0.3, r * 0.3, heart);
 }
@@ -140,7 +143,8 @@ void draw_quaver(cairo_t* cr, double x, double y, double h, Colour colour) {
   cairo_set_line_width(cr, h * 0.07);
   cairo_move_to(cr, stem_x, y - h * 0.05);
   cairo_line_to(cr, stem_x, y - h);
-  cairo_curve_to(cr, stem_x + h * 0.1, y - h * 0.75, stem_x + h * 0.45, y - h * 0.7, stem_x + h * 0.3, y - h * 0.4);
+  cairo_curve_to(cr, stem_x + h * 0.1, y - h * 0.75, stem_x + h * 0.45, y - h * 0.7,
+                 stem_x + h * 0.3, y - h * 0.4);
   cairo_stroke(cr);
 }
 

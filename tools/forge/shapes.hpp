@@ -27,7 +27,8 @@ void smooth_open_path(cairo_t* cr, const std::vector<Point>& points);
 
 // A rounded lumpy outline around (cx, cy): the points of an ellipse pushed in
 // and out at random by up to `wobble` of its radius.
-std::vector<Point> blob_points(double cx, double cy, double rx, double ry, double wobble, int count, Random& random);
+std::vector<Point> blob_points(double cx, double cy, double rx, double ry, double wobble, int count,
+                               Random& random);
 
 // A soft dark ellipse that fades out at its rim: the shadow of something on the ground.
 void soft_shadow(cairo_t* cr, double cx, double cy, double rx, double ry, double strength);

@@ -63,9 +63,12 @@ Samples voice(double frequency, double seconds) {
     for (const Partial& p : partials) {
       s += p.level * std::exp(-t / p.decay) * std::sin(2 * pi * frequency * p.ratio * t);
     }
-    s += chorus_level * std::exp(-t / partials[0].decay) * std::sin(2 * pi * frequency * chorus_detune * t + 1.0);
+    s += chorus_level * std::exp(-t / partials[0].decay) *
+         std::sin(2 * pi * frequency * chorus_detune * t + 1.0);
     const double attack = t < attack_seconds ? 0.5 - 0.5 * std::cos(pi * t / attack_seconds) : 1.0;
-    const double fade = t < ring_seconds ? 1.0 : 0.5 + 0.5 * std::cos(pi * std::min(1.0, (t - ring_seconds) / release));
+    const double fade =
+        t < ring_seconds ? 1.0
+                         : 0.5 + 0.5 * std::cos(pi * std::min(1.0, (t - ring_seconds) / release));
     out[n] = static_cast<float>(s * attack * fade);
   }
   return out;
@@ -74,7 +77,8 @@ Samples voice(double frequency, double seconds) {
 void mix_in(Samples& into, const Samples& sound, double at_seconds, double gain) {
   const auto start = static_cast<std::size_t>(at_seconds * sample_rate);
   if (into.size() < start + sound.size()) into.resize(start + sound.size(), 0.0f);
-  for (std::size_t i = 0; i < sound.size(); ++i) into[start + i] += static_cast<float>(sound[i] * gain);
+  for (std::size_t i = 0; i < sound.size(); ++i)
+    into[start + i] += static_cast<float>(sound[i] * gain);
 }
 
 double peak(const Samples& samples) {
@@ -98,10 +102,12 @@ constexpr int block = 1024;
 // libvorbis and libogg state for one file, released on every path.
 class OggWriter {
  public:
-  explicit OggWriter(const std::filesystem::path& file) : out_(file, std::ios::binary), file_(file) {
+  explicit OggWriter(const std::filesystem::path& file)
+      : out_(file, std::ios::binary), file_(file) {
     if (!out_) fail("cannot open");
     vorbis_info_init(&info_);
-    if (vorbis_encode_init_vbr(&info_, 1, sample_rate, vorbis_quality) != 0) fail("cannot set up the encoder");
+    if (vorbis_encode_init_vbr(&info_, 1, sample_rate, vorbis_quality) != 0)
+      fail("cannot set up the encoder");
     vorbis_comment_init(&comment_);
     vorbis_analysis_init(&dsp_, &info_);
     vorbis_block_init(&dsp_, &block_);
@@ -159,7 +165,9 @@ class OggWriter {
     out_.write(reinterpret_cast<const char*>(page.body), page.body_len);
   }
 
-  [[noreturn]] void fail(const char* what) const { throw std::runtime_error(std::string(what) + " " + file_.string()); }
+  [[noreturn]] void fail(const char* what) const {
+    throw std::runtime_error(std::string(what) + " " + file_.string());
+  }
 
   std::ofstream out_;
   std::filesystem::path file_;

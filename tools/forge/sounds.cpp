@@ -8,7 +8,8 @@
 namespace forge {
 namespace {
 
-constexpr const char* note_names[] = {"a#3", "c4", "d4", "d#4", "e4", "f4", "g4", "g#4", "a4", "a#4", "c5"};
+constexpr const char* note_names[] = {"a#3", "c4",  "d4", "d#4", "e4", "f4",
+                                      "g4",  "g#4", "a4", "a#4", "c5"};
 constexpr double note_seconds = 1.8;
 constexpr double rest_seconds = 0.25;
 // Every sound peaks at this level: the notes are equally loud and nothing clips.
@@ -16,20 +17,23 @@ constexpr double peak_level = 0.7;
 
 struct Step {
   const char* note;
-  double at;    // seconds
+  double at;  // seconds
   double gain;
 };
 
 // A bright rising phrase ending on a chord.
-constexpr Step win_phrase[] = {{"c4", 0.0, 0.8},  {"e4", 0.14, 0.8}, {"g4", 0.28, 0.85}, {"c5", 0.42, 1.0},
-                               {"e4", 0.72, 0.5}, {"g4", 0.72, 0.5}, {"c5", 0.72, 0.9}};
+constexpr Step win_phrase[] = {{"c4", 0.0, 0.8},  {"e4", 0.14, 0.8}, {"g4", 0.28, 0.85},
+                               {"c5", 0.42, 1.0}, {"e4", 0.72, 0.5}, {"g4", 0.72, 0.5},
+                               {"c5", 0.72, 0.9}};
 // A slow falling phrase.
-constexpr Step lose_phrase[] = {{"g4", 0.0, 0.9}, {"d#4", 0.32, 0.85}, {"c4", 0.64, 0.85}, {"a#3", 1.0, 1.0}};
+constexpr Step lose_phrase[] = {
+    {"g4", 0.0, 0.9}, {"d#4", 0.32, 0.85}, {"c4", 0.64, 0.85}, {"a#3", 1.0, 1.0}};
 
 template <std::size_t N>
 Samples phrase(const Step (&steps)[N]) {
   Samples out;
-  for (const Step& s : steps) mix_in(out, voice(note_frequency(s.note), note_seconds), s.at, s.gain);
+  for (const Step& s : steps)
+    mix_in(out, voice(note_frequency(s.note), note_seconds), s.at, s.gain);
   return out;
 }
 
@@ -44,7 +48,8 @@ void forge_sounds(const std::filesystem::path& sounds) {
   for (const char* name : note_names) {
     save(sounds / (std::string(name) + ".ogg"), voice(note_frequency(name), note_seconds));
   }
-  write_ogg(sounds / "pause.ogg", Samples(static_cast<std::size_t>(rest_seconds * sample_rate), 0.0f));
+  write_ogg(sounds / "pause.ogg",
+            Samples(static_cast<std::size_t>(rest_seconds * sample_rate), 0.0f));
   save(sounds / "win.ogg", phrase(win_phrase));
   save(sounds / "lose.ogg", phrase(lose_phrase));
 }

@@ -50,7 +50,8 @@ void draw_glow(cairo_t* cr, const Glow& g) {
   for (int i = 0; i < sparkle_count; ++i) {
     const double angle = g.turn + 2 * pi * i / sparkle_count;
     const double twinkle = 0.5 + 0.5 * std::sin(g.pulse * 2 + i * 1.7);
-    const double x = middle + std::cos(angle) * (g.radius - 4), y = middle + std::sin(angle) * (g.radius - 4);
+    const double x = middle + std::cos(angle) * (g.radius - 4),
+                 y = middle + std::sin(angle) * (g.radius - 4);
     draw_sparkle(cr, x, y, (4 + 5 * twinkle) * std::min(1.0, g.radius / follow_radius + 0.3),
                  with_alpha(palette::white, k * (0.5 + 0.35 * twinkle)));
   }
@@ -74,9 +75,11 @@ void forge_spotlight(const std::filesystem::path& images) {
     save_frame(images / ("vignette" + n),
                {follow_radius, 1, std::sin(2 * pi * cycle), sparkle_step * cycle});
     const double grown = ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / ("vignette_push" + n), {follow_radius * grown, 0.4 + 0.6 * grown, 0, -0.6 * (1 - grown)});
+    save_frame(images / ("vignette_push" + n),
+               {follow_radius * grown, 0.4 + 0.6 * grown, 0, -0.6 * (1 - grown)});
     const double left = 1 - ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / ("vignette_shrink" + n), {follow_radius * left, 0.4 + 0.6 * left, 0, 0.6 * (1 - left)});
+    save_frame(images / ("vignette_shrink" + n),
+               {follow_radius * left, 0.4 + 0.6 * left, 0, 0.6 * (1 - left)});
   }
 }
 

@@ -8,7 +8,8 @@
 
 namespace forge {
 
-Font::Font(const std::filesystem::path& file) : library_(nullptr), ft_face_(nullptr), face_(nullptr) {
+Font::Font(const std::filesystem::path& file)
+    : library_(nullptr), ft_face_(nullptr), face_(nullptr) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("cannot start FreeType");
   FT_Face ft_face = nullptr;
@@ -27,7 +28,8 @@ Font::~Font() {
   FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
-void draw_lettering(cairo_t* cr, const Font& font, const std::string& text, double x, double y, const Lettering& style) {
+void draw_lettering(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
+                    const Lettering& style) {
   cairo_save(cr);
   cairo_set_font_face(cr, font.face());
   cairo_set_font_size(cr, style.size);

@@ -34,6 +34,7 @@ struct Lettering {
 };
 
 // Draws `text` centred on x with its baseline at y.
-void draw_lettering(cairo_t* cr, const Font& font, const std::string& text, double x, double y, const Lettering& style);
+void draw_lettering(cairo_t* cr, const Font& font, const std::string& text, double x, double y,
+                    const Lettering& style);
 
 }  // namespace forge

@@ -15,9 +15,9 @@ constexpr double outline = 1.3;
 constexpr double head_x = 32, head_y = 27, head_r = 15;
 
 struct Pose {
-  double bob;         // the body rises on the passing pose
-  double near_step;   // how far the nearer foot is ahead (+) or behind (-)
-  double arm_swing;   // hands forward (+) or back (-)
+  double bob;        // the body rises on the passing pose
+  double near_step;  // how far the nearer foot is ahead (+) or behind (-)
+  double arm_swing;  // hands forward (+) or back (-)
 };
 
 Pose pose_of(int frame) {
@@ -132,9 +132,10 @@ void draw_head_front(cairo_t* cr) {
   fill_and_outline(cr, palette::skin, palette::ink, outline);
   // the hood over the crown, framing the face
   cairo_move_to(cr, head_x - head_r - 1.5, head_y + 6);
-  cairo_curve_to(cr, head_x - head_r - 3, head_y - head_r - 2, head_x + head_r + 3, head_y - head_r - 2,
-                 head_x + head_r + 1.5, head_y + 6);
-  cairo_curve_to(cr, head_x + head_r - 2, head_y - 5, head_x - head_r + 4, head_y - 7, head_x - head_r - 1.5, head_y + 6);
+  cairo_curve_to(cr, head_x - head_r - 3, head_y - head_r - 2, head_x + head_r + 3,
+                 head_y - head_r - 2, head_x + head_r + 1.5, head_y + 6);
+  cairo_curve_to(cr, head_x + head_r - 2, head_y - 5, head_x - head_r + 4, head_y - 7,
+                 head_x - head_r - 1.5, head_y + 6);
   cairo_close_path(cr);
   fill_and_outline(cr, palette::hood, palette::ink, outline);
   fill_ellipse(cr, head_x - 6, head_y - 10, 5, 2.4, with_alpha(palette::hood_light, 0.8));
@@ -154,7 +155,8 @@ void draw_head_front(cairo_t* cr) {
   fill_ellipse(cr, head_x - 7, head_y + 8.5, 2.6, 1.5, with_alpha(palette::cheek, 0.8));
   fill_ellipse(cr, head_x + 10, head_y + 8.5, 2.4, 1.5, with_alpha(palette::cheek, 0.8));
   cairo_move_to(cr, head_x + 0.5, head_y + 9);
-  cairo_curve_to(cr, head_x + 1.5, head_y + 10.8, head_x + 3.5, head_y + 10.8, head_x + 4.5, head_y + 9);
+  cairo_curve_to(cr, head_x + 1.5, head_y + 10.8, head_x + 3.5, head_y + 10.8, head_x + 4.5,
+                 head_y + 9);
   set_colour(cr, palette::ink);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
@@ -173,8 +175,10 @@ void draw_head_back(cairo_t* cr) {
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
   cairo_move_to(cr, head_x - 8, head_y + head_r - 2);
-  cairo_curve_to(cr, head_x - 4, head_y + head_r + 2, head_x + 4, head_y + head_r + 2, head_x + 8, head_y + head_r - 2);
-  cairo_curve_to(cr, head_x + 4, head_y + head_r - 0.5, head_x - 4, head_y + head_r - 0.5, head_x - 8, head_y + head_r - 2);
+  cairo_curve_to(cr, head_x - 4, head_y + head_r + 2, head_x + 4, head_y + head_r + 2, head_x + 8,
+                 head_y + head_r - 2);
+  cairo_curve_to(cr, head_x + 4, head_y + head_r - 0.5, head_x - 4, head_y + head_r - 0.5,
+                 head_x - 8, head_y + head_r - 2);
   fill_and_outline(cr, palette::hair, palette::ink, 1.0);
 }
 
@@ -237,7 +241,8 @@ void forge_zumi(const std::filesystem::path& images) {
     for (int frame = 0; frame < walk_frames; ++frame) {
       Canvas canvas(zumi_width, zumi_height, Canvas::Kind::translucent);
       draw_zumi(canvas.cr(), walk.facing, frame);
-      canvas.save_png(images / ("zumi_" + std::string(walk.name) + std::to_string(frame + 1) + ".png"));
+      canvas.save_png(images /
+                      ("zumi_" + std::string(walk.name) + std::to_string(frame + 1) + ".png"));
     }
   }
 }
