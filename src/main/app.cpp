@@ -4,10 +4,14 @@ namespace buzz {
 
 std::string_view game_state_name(GameState state) {
   switch (state) {
-    case GameState::Menu: return "Menu";
-    case GameState::Game: return "Game";
-    case GameState::Win: return "Win";
-    case GameState::Lose: return "Lose";
+    case GameState::Menu:
+      return "Menu";
+    case GameState::Game:
+      return "Game";
+    case GameState::Win:
+      return "Win";
+    case GameState::Lose:
+      return "Lose";
   }
   return "?";
 }
@@ -32,7 +36,8 @@ Platform::Platform(const PlatformOptions& options) {
   }
   ttf_ = true;
 
-  // The icon is read before the window opens, so a broken install never shows a half-started window.
+  // The icon is read before the window opens, so a broken install never shows a half-started
+  // window.
   SurfacePtr icon = load_surface((options.data_dir / ICON).string());
 
   const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -34,7 +34,8 @@ std::filesystem::path find_data_dir(const std::filesystem::path& built_data_dir)
   if (!ec && holds_game_data(cwd)) {
     return cwd;
   }
-  if (const auto installed = installed_data_dir(); !installed.empty() && holds_game_data(installed)) {
+  if (const auto installed = installed_data_dir();
+      !installed.empty() && holds_game_data(installed)) {
     return installed.lexically_normal();
   }
   return built_data_dir;

@@ -21,10 +21,14 @@ constexpr int UI_SOUND_FADE_MS = 200;
 std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   // Physical keys: the game means the places of A, S and D on any layout.
   switch (key) {
-    case SDL_SCANCODE_A: return tonerain::Key::Left;
-    case SDL_SCANCODE_S: return tonerain::Key::Middle;
-    case SDL_SCANCODE_D: return tonerain::Key::Right;
-    default: return std::nullopt;
+    case SDL_SCANCODE_A:
+      return tonerain::Key::Left;
+    case SDL_SCANCODE_S:
+      return tonerain::Key::Middle;
+    case SDL_SCANCODE_D:
+      return tonerain::Key::Right;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -127,10 +131,18 @@ void update(App& app, double dt) {
 
 void draw(App& app) {
   switch (app.shell.game_state) {
-    case GameState::Menu: main_menu_screen(app); break;
-    case GameState::Game: main_game_screen(app); break;
-    case GameState::Win: win_screen(app); break;
-    case GameState::Lose: lose_screen(app); break;
+    case GameState::Menu:
+      main_menu_screen(app);
+      break;
+    case GameState::Game:
+      main_game_screen(app);
+      break;
+    case GameState::Win:
+      win_screen(app);
+      break;
+    case GameState::Lose:
+      lose_screen(app);
+      break;
   }
   if (app.shell.curtain_direction != 0) {
     draw_curtain(app);
@@ -163,8 +175,7 @@ void dispatch_events(App& app) {
   }
 }
 
-FrameClock::FrameClock()
-    : start_(SDL_GetPerformanceCounter()), last_count_(start_), last_ms_(0) {}
+FrameClock::FrameClock() : start_(SDL_GetPerformanceCounter()), last_count_(start_), last_ms_(0) {}
 
 // Waits out the rest of a 1/60 s frame: a coarse sleep, then a spin on the
 // performance counter for the last stretch, which SDL_Delay cannot hit. The

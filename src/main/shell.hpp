@@ -34,7 +34,7 @@ class FrameClock {
  private:
   Uint64 start_;       // the performance counter when the clock started
   Uint64 last_count_;  // ... at the previous frame, for the wait
-  Uint64 last_ms_;     // whole milliseconds from the start to the previous frame, for the frame time
+  Uint64 last_ms_;  // whole milliseconds from the start to the previous frame, for the frame time
 };
 
 // Plays a hover or click sound the way the menu plays them: at `volume`, then faded over 200 ms.

@@ -81,20 +81,28 @@ bool has_arrived(const NoteLine& line) { return line.y >= hit_line; }
 
 std::string_view key_name(Key key) {
   switch (key) {
-    case Key::Left: return "Left";
-    case Key::Middle: return "Middle";
-    case Key::Right: return "Right";
-    case Key::None: break;
+    case Key::Left:
+      return "Left";
+    case Key::Middle:
+      return "Middle";
+    case Key::Right:
+      return "Right";
+    case Key::None:
+      break;
   }
   return "None";
 }
 
 int key_position(Key key) {
   switch (key) {
-    case Key::Left: return 1;
-    case Key::Middle: return 2;
-    case Key::Right: return 3;
-    case Key::None: break;
+    case Key::Left:
+      return 1;
+    case Key::Middle:
+      return 2;
+    case Key::Right:
+      return 3;
+    case Key::None:
+      break;
   }
   return 0;
 }

@@ -45,15 +45,19 @@ constexpr Key key_of(Note note) {
     case Note::As3:
     case Note::C4:
     case Note::D4:
-    case Note::Ds4: return Key::Left;
+    case Note::Ds4:
+      return Key::Left;
     case Note::E4:
     case Note::F4:
-    case Note::G4: return Key::Middle;
+    case Note::G4:
+      return Key::Middle;
     case Note::Gs4:
     case Note::A4:
     case Note::As4:
-    case Note::C5: return Key::Right;
-    case Note::Pause: break;
+    case Note::C5:
+      return Key::Right;
+    case Note::Pause:
+      break;
   }
   return Key::None;
 }

@@ -31,9 +31,9 @@ int key_position(Key key);
 
 // The keys of the note sound bank; Pause names the rest.
 enum class Note { As3, C4, D4, Ds4, E4, F4, G4, Gs4, A4, As4, C5, Pause };
-inline constexpr std::array<Note, 12> all_notes{Note::As3, Note::C4,  Note::D4,  Note::Ds4,
-                                                Note::E4,  Note::F4,  Note::G4,  Note::Gs4,
-                                                Note::A4,  Note::As4, Note::C5,  Note::Pause};
+inline constexpr std::array<Note, 12> all_notes{Note::As3, Note::C4,  Note::D4, Note::Ds4,
+                                                Note::E4,  Note::F4,  Note::G4, Note::Gs4,
+                                                Note::A4,  Note::As4, Note::C5, Note::Pause};
 // "a#3", "c4", ... "pause": the bank key, also the sound file's stem.
 inline constexpr std::array<std::string_view, 12> note_names{
     "a#3", "c4", "d4", "d#4", "e4", "f4", "g4", "g#4", "a4", "a#4", "c5", "pause"};

@@ -173,10 +173,11 @@ ordered_json state_json(const App& app) {
   ordered_json vignette = nullptr;
   if (app.spotlight) {
     const Spotlight& v = *app.spotlight;
-    vignette = {{"push", {{"state", v.vignette_push.state}, {"end", v.vignette_push.end_of_animation}}},
-                {"shrink",
-                 {{"state", v.vignette_shrink.state}, {"end", v.vignette_shrink.end_of_animation}}},
-                {"loop", {{"state", v.vignette.state}}}};
+    vignette = {
+        {"push", {{"state", v.vignette_push.state}, {"end", v.vignette_push.end_of_animation}}},
+        {"shrink",
+         {{"state", v.vignette_shrink.state}, {"end", v.vignette_shrink.end_of_animation}}},
+        {"loop", {{"state", v.vignette.state}}}};
   }
 
   return {{"frame", app.frame},
@@ -292,9 +293,8 @@ void Driver::command(const std::string& raw, int n) {
 void Driver::shot(const std::string& file, int n) {
   SDL_Renderer* renderer = app_.gfx.renderer();
   SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_RGBA32)};
-  if (!surface ||
-      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                           surface->pitch) != 0) {
+  if (!surface || SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                       surface->pitch) != 0) {
     throw ScriptError(n, std::string("cannot read the frame: ") + SDL_GetError());
   }
   // The frame is opaque; a screenshot should be too.

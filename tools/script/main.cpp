@@ -12,8 +12,10 @@
 namespace {
 
 int usage(const char* reason) {
-  std::fprintf(stderr, "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]\n",
-               reason);
+  std::fprintf(
+      stderr,
+      "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]\n",
+      reason);
   return 2;
 }
 

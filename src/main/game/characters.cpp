@@ -127,8 +127,6 @@ void Gnatling::move(Vec2 goal, double dt) {
   check_direction();
 }
 
-void Gnatling::check_direction() {
-  animator.change_animation(direction.x > 0 ? "RIGHT" : "LEFT");
-}
+void Gnatling::check_direction() { animator.change_animation(direction.x > 0 ? "RIGHT" : "LEFT"); }
 
 }  // namespace buzz

@@ -19,7 +19,8 @@ struct StepVector {
 
 class Character {
  public:
-  Character(Animator animator, double speed, double x, double y, Vec2 direction, bool moving = false);
+  Character(Animator animator, double speed, double x, double y, Vec2 direction,
+            bool moving = false);
 
   void to_screen(Gfx& gfx) const { animator.to_screen(gfx, x, y); }
   Vec2 get_position() const { return {x, y}; }

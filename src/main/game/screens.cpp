@@ -40,7 +40,8 @@ void main_game_screen(App& app) {
     gnatling.to_screen(app.gfx);
   }
   draw_tonerain(app.gfx, app.engine);
-  // Truncated toward zero: the last fraction of a second reads 0, as does the wait after the time-out.
+  // Truncated toward zero: the last fraction of a second reads 0, as does the wait after the
+  // time-out.
   draw_outlined_text(app.gfx, std::to_string(trunc_px(s.time_left)), COUNTDOWN_SIZE, colors::Black,
                      colors::White, COUNTDOWN_ANCHOR);
 }

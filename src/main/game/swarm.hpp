@@ -16,6 +16,7 @@ inline constexpr double FOLLOW_SCORE = 50;
 Gnatling set_gnatling_character(Gfx& gfx, tonerain::Random& random, int type);
 std::vector<Gnatling> set_gnatlings(Gfx& gfx, tonerain::Random& random, int amount);
 // One frame of the whole swarm; removes gnatlings that have flown off.
-void gnatling_behaviour(std::vector<Gnatling>& gnatlings, const Zumi& zumi, double score, double dt);
+void gnatling_behaviour(std::vector<Gnatling>& gnatlings, const Zumi& zumi, double score,
+                        double dt);
 
 }  // namespace buzz

@@ -11,9 +11,7 @@ Animation::Animation(Frames images_, double length_, int idle_state_, bool loop_
       idle_state(idle_state_),
       loop(loop_) {}
 
-void Animation::to_screen(Gfx& gfx, double x, double y) const {
-  gfx.draw(frame(state), x, y);
-}
+void Animation::to_screen(Gfx& gfx, double x, double y) const { gfx.draw(frame(state), x, y); }
 
 void Animation::to_screen_center(Gfx& gfx, double x, double y) const {
   // Halves stay fractional here; the drawing drops the fraction of the corner.
@@ -66,17 +64,11 @@ void Animator::change_animation(const std::string& selected) {
   selected_animation = selected;
 }
 
-void Animator::to_screen(Gfx& gfx, double x, double y) const {
-  selected().to_screen(gfx, x, y);
-}
+void Animator::to_screen(Gfx& gfx, double x, double y) const { selected().to_screen(gfx, x, y); }
 
-void Animator::check_state(double dt) {
-  selected().check_state(dt);
-}
+void Animator::check_state(double dt) { selected().check_state(dt); }
 
-Rect Animator::get_rect(double x, double y) const {
-  return selected().get_rect(x, y);
-}
+Rect Animator::get_rect(double x, double y) const { return selected().get_rect(x, y); }
 
 void Animator::reset_state() {
   Animation& animation = selected();

@@ -35,7 +35,9 @@ class Button {
 // An ordered table of buttons by key: the order of drawing and of every search.
 class ButtonTable {
  public:
-  void add(std::string key, Button button) { entries_.emplace_back(std::move(key), std::move(button)); }
+  void add(std::string key, Button button) {
+    entries_.emplace_back(std::move(key), std::move(button));
+  }
   Button& at(const std::string& key);
   const Button& at(const std::string& key) const;
   auto begin() { return entries_.begin(); }

@@ -8,7 +8,7 @@ namespace buzz {
 
 namespace {
 
-constexpr double size = 20;  // every line; the key letters at 1.5 x
+constexpr double size = 20;                   // every line; the key letters at 1.5 x
 constexpr double x_pos = 1.75 * WIDTH / 2.5;  // 700: the middle of the overlay's visible part
 constexpr double overlay_x = WIDTH / 2.5;     // 400
 constexpr std::uint8_t overlay_alpha = 200;

@@ -38,7 +38,8 @@ inline constexpr Color Black{0, 0, 0};
 }  // namespace colors
 
 // Truncation toward zero, as every fractional pixel value of the game is brought to whole pixels.
-// Values beyond the range of int (only a test set-up can make them) saturate instead of overflowing.
+// Values beyond the range of int (only a test set-up can make them) saturate instead of
+// overflowing.
 inline int trunc_px(double v) {
   if (!(v > -2147483648.0)) return v != v ? 0 : std::numeric_limits<int>::min();
   if (!(v < 2147483648.0)) return std::numeric_limits<int>::max();

@@ -8,9 +8,7 @@ namespace buzz {
 Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir)
     : renderer_(renderer), data_dir_(std::move(data_dir)) {}
 
-std::string Gfx::path(const std::string& relative) const {
-  return (data_dir_ / relative).string();
-}
+std::string Gfx::path(const std::string& relative) const { return (data_dir_ / relative).string(); }
 
 Image Gfx::load_image(const std::string& relative) const {
   const std::string file = path(relative);

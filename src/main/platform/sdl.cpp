@@ -18,7 +18,8 @@ Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string
   }
   // Opaque pictures (the JPEG backgrounds) are copied, not blended: same pixels, far less work.
   const bool has_alpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
-  SDL_SetTextureBlendMode(image.texture.get(), has_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  SDL_SetTextureBlendMode(image.texture.get(),
+                          has_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   image.w = surface->w;
   image.h = surface->h;
   return image;

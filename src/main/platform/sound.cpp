@@ -8,12 +8,14 @@ namespace buzz {
 
 Audio::Audio(bool quiet) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (!quiet) std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", SDL_GetError());
+    if (!quiet)
+      std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", SDL_GetError());
     return;
   }
   // A small buffer so that a key press is heard at once.
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-    if (!quiet) std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", Mix_GetError());
+    if (!quiet)
+      std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int LINE_BORDER = 3;
 constexpr int HINT_BORDER = 3;
-constexpr int BAR_RADIUS = tonerain::bar_h / 2;        // the capsule's round ends
-constexpr int FILL_RADIUS = tonerain::bar_h / 4;       // the score fill's round ends
+constexpr int BAR_RADIUS = tonerain::bar_h / 2;   // the capsule's round ends
+constexpr int FILL_RADIUS = tonerain::bar_h / 4;  // the score fill's round ends
 constexpr int HINT_HEIGHT = tonerain::bar_h / 2;
 
 // The centre of key position p's column: 25, 55, 85.
@@ -86,8 +86,8 @@ void draw_possible_positions(Gfx& gfx, const tonerain::EngineState& engine) {
     if (hint == 0) {
       continue;
     }
-    const Rect box = Rect::midtop(column_x(p), tonerain::bar_y, tonerain::NoteLine::width,
-                                  HINT_HEIGHT);
+    const Rect box =
+        Rect::midtop(column_x(p), tonerain::bar_y, tonerain::NoteLine::width, HINT_HEIGHT);
     gfx.fill_rect(box, colors::Gold);
     if (hint == 1) {
       gfx.draw_border(box, HINT_BORDER, colors::Yellow);  // the key that continues the tune
