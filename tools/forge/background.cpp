@@ -51,13 +51,9 @@ constexpr Point far_trees[] = {{140, 205}, {235, 150}, {330, 138}, {420, 122},
                                {880, 200}, {60, 300},  {950, 300}};
 
 void paint_forest_floor(cairo_t* cr, Random& random) {
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, window_height);
-  add_stop(gradient, 0, palette::forest_deep);
-  add_stop(gradient, 0.5, palette::forest_floor);
-  add_stop(gradient, 1, palette::forest_deep);
-  cairo_set_source(cr, gradient);
-  cairo_paint(cr);
-  cairo_pattern_destroy(gradient);
+  paint_linear(
+      cr, 0, 0, 0, window_height,
+      {{0, palette::forest_deep}, {0.5, palette::forest_floor}, {1, palette::forest_deep}});
   for (int i = 0; i < 160; ++i) {
     const double x = random.uniform(0, window_width), y = random.uniform(0, window_height);
     const double r = random.uniform(10, 40);
@@ -90,14 +86,8 @@ void paint_far_forest(cairo_t* cr, Random& random) {
 }
 
 void paint_grass(cairo_t* cr, const Field& field, Random& random) {
-  cairo_pattern_t* sunny = cairo_pattern_create_radial(field.centre.x, field.centre.y - 40, 30,
-                                                       field.centre.x, field.centre.y, 460);
-  add_stop(sunny, 0, palette::grass_sun);
-  add_stop(sunny, 0.55, palette::grass);
-  add_stop(sunny, 1, palette::grass_edge);
-  cairo_set_source(cr, sunny);
-  cairo_paint(cr);
-  cairo_pattern_destroy(sunny);
+  paint_radial(cr, field.centre.x, field.centre.y - 40, 30, field.centre.x, field.centre.y, 460,
+               {{0, palette::grass_sun}, {0.55, palette::grass}, {1, palette::grass_edge}});
   // soft patches of lighter and deeper grass
   for (int i = 0; i < 220; ++i) {
     const double x = random.uniform(60, 950), y = random.uniform(150, 800);
@@ -289,13 +279,9 @@ void paint_light(cairo_t* cr, const Field& field) {
   }
   cairo_restore(cr);
   // darker corners
-  cairo_pattern_t* vignette = cairo_pattern_create_radial(
-      window_width / 2.0, window_height / 2.0, 330, window_width / 2.0, window_height / 2.0, 680);
-  add_stop(vignette, 0, with_alpha(palette::night, 0));
-  add_stop(vignette, 1, with_alpha(palette::night, 0.45));
-  cairo_set_source(cr, vignette);
-  cairo_paint(cr);
-  cairo_pattern_destroy(vignette);
+  paint_radial(cr, window_width / 2.0, window_height / 2.0, 330, window_width / 2.0,
+               window_height / 2.0, 680,
+               {{0, with_alpha(palette::night, 0)}, {1, with_alpha(palette::night, 0.45)}});
 }
 
 }  // namespace

@@ -26,13 +26,10 @@ void paint_velvet(cairo_t* cr) {
   cairo_paint(cr);
   cairo_pattern_destroy(folds_pattern);
   // light from above, darker at the floor
-  cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, 0, window_height);
-  add_stop(light, 0, with_alpha(palette::gold_light, 0.12));
-  add_stop(light, 0.5, with_alpha(palette::black, 0));
-  add_stop(light, 1, with_alpha(palette::black, 0.35));
-  cairo_set_source(cr, light);
-  cairo_paint(cr);
-  cairo_pattern_destroy(light);
+  paint_linear(cr, 0, 0, 0, window_height,
+               {{0, with_alpha(palette::gold_light, 0.12)},
+                {0.5, with_alpha(palette::black, 0)},
+                {1, with_alpha(palette::black, 0.35)}});
 }
 
 void paint_gold_band(cairo_t* cr, double x, double y, double w, double h) {

@@ -143,12 +143,8 @@ void draw_keycap(cairo_t* cr, const Font& font, Point centre, double size,
 }
 
 void paint_panel(cairo_t* cr) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, picture_height);
-  add_stop(p, 0, palette::forest_floor);
-  add_stop(p, 1, palette::forest_deep);
-  cairo_set_source(cr, p);
-  cairo_paint(cr);
-  cairo_pattern_destroy(p);
+  paint_linear(cr, 0, 0, 0, picture_height,
+               {{0, palette::forest_floor}, {1, palette::forest_deep}});
 }
 
 // --- the five pictures ----------------------------------------------------
@@ -212,17 +208,21 @@ void draw_steering(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-// 3: the keys A, S and D and the lines of their colours falling onto the bar.
-void draw_keys(cairo_t* cr, const Font& font) {
-  paint_panel(cr);
-  const Track t{2.6, {255, 262}};
-  // faint column guides
+// Faint guides down the three columns, as far as the bar.
+void draw_column_guides(cairo_t* cr, const Track& t) {
   for (int c = 1; c <= 3; ++c) {
     cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale,
                     t.bar_middle.y);
     set_colour(cr, with_alpha(palette::white, 0.06));
     cairo_fill(cr);
   }
+}
+
+// 3: the keys A, S and D and the lines of their colours falling onto the bar.
+void draw_keys(cairo_t* cr, const Font& font) {
+  paint_panel(cr);
+  const Track t{2.6, {255, 262}};
+  draw_column_guides(cr, t);
   // a held red line on the bar, a green one and a short blue one falling after it
   draw_note_line(cr, t, 1, t.bar_middle.y + 6, 30);
   draw_note_line(cr, t, 2, t.bar_middle.y - 25 * t.scale, 22);
@@ -241,12 +241,7 @@ void draw_keys(cairo_t* cr, const Font& font) {
 void draw_hints(cairo_t* cr, const Font& font) {
   paint_panel(cr);
   const Track t{3.6, {255, 190}};
-  for (int c = 1; c <= 3; ++c) {
-    cairo_rectangle(cr, column_x(t, c) - line_width * t.scale / 2, 0, line_width * t.scale,
-                    t.bar_middle.y);
-    set_colour(cr, with_alpha(palette::white, 0.06));
-    cairo_fill(cr);
-  }
+  draw_column_guides(cr, t);
   draw_hit_bar(cr, t, 30);
   draw_hint_box(cr, t, 1, false);
   draw_hint_box(cr, t, 2, true);

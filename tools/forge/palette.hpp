@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
+
 namespace forge {
 
 struct Colour {
@@ -28,6 +30,28 @@ inline void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c
 // A colour stop of a gradient.
 inline void add_stop(cairo_pattern_t* gradient, double offset, Colour c) {
   cairo_pattern_add_color_stop_rgba(gradient, offset, c.r, c.g, c.b, c.a);
+}
+
+struct Stop {
+  double offset;
+  Colour colour;
+};
+
+// Paints everything inside the clip with a gradient of the given stops.
+inline void paint_gradient(cairo_t* cr, cairo_pattern_t* gradient,
+                           std::initializer_list<Stop> stops) {
+  for (const Stop& stop : stops) add_stop(gradient, stop.offset, stop.colour);
+  cairo_set_source(cr, gradient);
+  cairo_paint(cr);
+  cairo_pattern_destroy(gradient);
+}
+inline void paint_linear(cairo_t* cr, double x0, double y0, double x1, double y1,
+                         std::initializer_list<Stop> stops) {
+  paint_gradient(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+}
+inline void paint_radial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1,
+                         double r1, std::initializer_list<Stop> stops) {
+  paint_gradient(cr, cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1), stops);
 }
 
 namespace palette {

@@ -41,12 +41,7 @@ constexpr Mood dusk{hex(0x2c3558), hex(0x7f7aa6), hex(0x4f6a63), hex(0x2c4440),
                     0.45,          hex(0x24305a), 0.35};
 
 void paint_sky(cairo_t* cr, const Mood& mood) {
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
-  add_stop(sky, 0, mood.sky_top);
-  add_stop(sky, 1, mood.sky_glow);
-  cairo_set_source(cr, sky);
-  cairo_paint(cr);
-  cairo_pattern_destroy(sky);
+  paint_linear(cr, 0, 0, 0, horizon, {{0, mood.sky_top}, {1, mood.sky_glow}});
 }
 
 void paint_far_trees(cairo_t* cr, const Mood& mood, Random& random) {
@@ -124,12 +119,8 @@ void paint_text_shelf(cairo_t* cr) {
   cairo_save(cr);
   cairo_translate(cr, result_line.x, result_line.y);
   cairo_scale(cr, 1, flatness);
-  cairo_pattern_t* shelf = cairo_pattern_create_radial(0, 0, 40, 0, 0, reach);
-  add_stop(shelf, 0, with_alpha(palette::night, 0.45));
-  add_stop(shelf, 1, with_alpha(palette::night, 0));
-  cairo_set_source(cr, shelf);
-  cairo_paint(cr);
-  cairo_pattern_destroy(shelf);
+  paint_radial(cr, 0, 0, 40, 0, 0, reach,
+               {{0, with_alpha(palette::night, 0.45)}, {1, with_alpha(palette::night, 0)}});
   cairo_restore(cr);
 }
 
@@ -189,13 +180,10 @@ void draw_main_menu(Canvas& canvas, const Font& font) {
   soft_glow(cr, 700, 300, 420, with_alpha(palette::sunlight, 0.5));
   cairo_restore(cr);
   // the left third stays calm and darker under the buttons and the note track
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, calm_width, 0);
-  add_stop(shade, 0, with_alpha(palette::forest_deep, 0.88));
-  add_stop(shade, 0.8, with_alpha(palette::forest_deep, 0.78));
-  add_stop(shade, 1, with_alpha(palette::forest_deep, 0));
-  cairo_set_source(cr, shade);
-  cairo_paint(cr);
-  cairo_pattern_destroy(shade);
+  paint_linear(cr, 0, 0, calm_width, 0,
+               {{0, with_alpha(palette::forest_deep, 0.88)},
+                {0.8, with_alpha(palette::forest_deep, 0.78)},
+                {1, with_alpha(palette::forest_deep, 0)}});
 
   // Zumi with the swarm around her, and notes in the air
   place_zumi(cr, {700, 690}, 3.2, Facing::down_right, 0);
