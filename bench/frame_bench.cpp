@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "game/flow.hpp"
 #include "game/swarm.hpp"
+#include "platform/headless.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -14,8 +14,7 @@ namespace {
 using namespace buzz;
 
 App& headless_app() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  use_headless_drivers();
   static App app(PlatformOptions{BUZZ_DATA_DIR, true, true}, 7);
   static bool started = false;
   if (!started) {
@@ -26,16 +25,16 @@ App& headless_app() {
 }
 
 void reset_to_menu(App& app) {
-  if (app.shell.game_state == GameState::Game) stop_game(app);
-  app.shell.game_state = GameState::Menu;
-  app.shell.curtain_direction = 0;
-  app.shell.autoplay = false;
+  if (app.game_state == GameState::Game) stop_game(app);
+  app.game_state = GameState::Menu;
+  app.curtain.phase = CurtainPhase::Resting;
+  app.menu.settings.autoplay = false;
 }
 
 void BM_MenuFrameWithAutoplay(benchmark::State& state) {
   App& app = headless_app();
   reset_to_menu(app);
-  app.shell.autoplay = true;
+  app.menu.settings.autoplay = true;
   tonerain::reset_tonerain(app.engine);
   tonerain::create_tonerain(app.engine);
   for (auto _ : state) {
@@ -49,20 +48,20 @@ void BM_GameFrameWithSixtyGnatlings(benchmark::State& state) {
   App& app = headless_app();
   reset_to_menu(app);
   start_game(app);
-  app.shell.game_state = GameState::Game;
+  app.game_state = GameState::Game;
   for (int wave = 0; wave < 5; ++wave) {
     auto more = set_gnatlings(app.gfx, app.random, 10);
-    app.shell.gnatlings->insert(app.shell.gnatlings->end(), more.begin(), more.end());
+    app.session->gnatlings.insert(app.session->gnatlings.end(), more.begin(), more.end());
   }
   app.engine.score = 100;
-  app.shell.time_left = 59;  // past the last wave
+  app.session->time_left = 59;  // past the last wave
   for (auto _ : state) {
     update(app, 1.0 / 60);
     draw(app);
-    app.shell.time_left = 59;
+    app.session->time_left = 59;
   }
   stop_game(app);
-  app.shell.game_state = GameState::Menu;
+  app.game_state = GameState::Menu;
 }
 BENCHMARK(BM_GameFrameWithSixtyGnatlings)->Unit(benchmark::kMicrosecond);
 

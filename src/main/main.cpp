@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
 
 #include "data_dir.hpp"
 #include "shell.hpp"
@@ -25,6 +26,10 @@ int main(int, char**) {
     return 1;
   } catch (const PlatformError& e) {
     report_fatal("buzzabout", e.what(), false);
+    return 1;
+  } catch (const std::exception& e) {
+    // Anything else that stops the game still ends with one clear line.
+    report_fatal("buzzabout", e.what(), display || display_exists());
     return 1;
   }
   return 0;

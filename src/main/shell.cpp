@@ -1,9 +1,8 @@
 #include "shell.hpp"
 
-#include "game/flow.hpp"
-#include "game/screens.hpp"
-#include "menu/instructions.hpp"
-#include "menu/menu.hpp"
+#include <array>
+
+#include "kit/button.hpp"
 
 namespace buzz {
 
@@ -16,7 +15,6 @@ constexpr std::array bank_order{tonerain::Note::As3, tonerain::Note::As4, tonera
                                 tonerain::Note::Gs4, tonerain::Note::G4,  tonerain::Note::Pause};
 
 constexpr int NOTE_FADE_MS = 100;
-constexpr int UI_SOUND_FADE_MS = 200;
 
 std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   // Physical keys: the game means the places of A, S and D on any layout.
@@ -32,56 +30,70 @@ std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   }
 }
 
-bool keys_reach_engine(const ShellState& shell) {
-  return shell.curtain_direction == 0 && shell.game_state != GameState::Win &&
-         shell.game_state != GameState::Lose && !shell.autoplay;
+bool keys_reach_engine(const App& app) {
+  return app.curtain.resting() && app.game_state != GameState::Win &&
+         app.game_state != GameState::Lose && !app.menu.settings.autoplay;
 }
 
 }  // namespace
 
 void start_up(App& app) {
-  Assets& a = app.assets;
   Gfx& gfx = app.gfx;
-  a.bg_main_menu = gfx.load_image("images/main_menu.jpg");
-  a.bg_game = gfx.load_image("images/background.jpg");
-  a.bg_game_mask = gfx.load_pixels("images/background_mask.jpg");
-  a.bg_win = gfx.load_image("images/win_screen.jpg");
-  a.bg_lose = gfx.load_image("images/lose_screen.jpg");
-  a.bg_curtain = gfx.load_image("images/curtain.jpg");
-  for (std::size_t i = 0; i < a.instr.size(); ++i) {
-    a.instr[i] = gfx.load_image("images/instruction" + std::to_string(i + 1) + ".jpg");
-  }
-
+  app.menu_assets = load_menu_assets(gfx, app.audio);
+  app.game_assets = load_game_assets(gfx, app.audio);
+  app.curtain_picture = gfx.load_image("images/curtain.jpg");
   for (tonerain::Note note : bank_order) {
     const std::string name{tonerain::note_name(note)};
-    a.notes.emplace(note, app.audio.load(gfx.path("sounds/" + name + ".ogg"), name));
+    app.notes.emplace(note, app.audio.load(gfx.path("sounds/" + name + ".ogg"), name));
   }
-  // Separate sounds even where they share a file with a note: each has its own volume.
-  a.hover_sound = app.audio.load(gfx.path("sounds/e4.ogg"), "hover");
-  a.click_sound = app.audio.load(gfx.path("sounds/g4.ogg"), "click");
-  a.win_sound = app.audio.load(gfx.path("sounds/win.ogg"), "win");
-  a.lose_sound = app.audio.load(gfx.path("sounds/lose.ogg"), "lose");
-
-  app.shell.mouse_pos = {0, 0};
-  app.buttons = set_buttons();
-  app.instruction_buttons = set_instruction_buttons();
+  app.menu = make_menu();
   app.spotlight = build_spotlight(gfx);
+}
 
-  app.shell = ShellState{};
+void start_game(App& app) {
+  app.session = start_session(app.gfx, app.random);
+  app.menu.settings.show_instruction = false;
+  tonerain::reset_tonerain(app.engine);
+  if (app.menu.settings.autoplay) {
+    tonerain::create_tonerain(app.engine);
+  }
+}
+
+void stop_game(App& app) {
+  app.menu.settings.autoplay = false;
+  app.last_game = {app.session->time_left, app.session->is_win};
+  app.session.reset();
+  tonerain::reset_tonerain(app.engine);
+}
+
+void change_screen(App& app) {
+  switch (app.game_state) {
+    case GameState::Menu:
+      start_game(app);
+      app.game_state = GameState::Game;
+      break;
+    case GameState::Game: {
+      stop_game(app);
+      const bool won = app.last_game.is_win;
+      Sound& sound = won ? app.game_assets.win_sound : app.game_assets.lose_sound;
+      app.game_state = won ? GameState::Win : GameState::Lose;
+      app.audio.set_volume(sound, app.menu.settings.volume);
+      app.audio.play(sound);
+      break;
+    }
+    case GameState::Win:
+    case GameState::Lose:
+      app.game_state = GameState::Menu;
+      break;
+  }
 }
 
 void play_note(App& app, tonerain::Note note) {
-  app.audio.fade_out(app.assets.notes.at(app.shell.current_note), NOTE_FADE_MS);
-  Sound& sound = app.assets.notes.at(note);
-  app.audio.set_volume(sound, app.shell.volume);
+  app.audio.fade_out(app.notes.at(app.current_note), NOTE_FADE_MS);
+  Sound& sound = app.notes.at(note);
+  app.audio.set_volume(sound, app.menu.settings.volume);
   app.audio.play(sound);
-  app.shell.current_note = note;
-}
-
-void play_ui_sound(App& app, Sound& sound) {
-  app.audio.set_volume(sound, app.shell.volume);
-  app.audio.play(sound);
-  app.audio.fade_out(sound, UI_SOUND_FADE_MS);
+  app.current_note = note;
 }
 
 void tonerain_key_down_control(App& app, SDL_Scancode key) {
@@ -96,56 +108,89 @@ void tonerain_key_up_control(App& app, SDL_Scancode key) {
   }
 }
 
-void on_key_down(App& app, SDL_Scancode key) {
-  if (keys_reach_engine(app.shell)) {
-    tonerain_key_down_control(app, key);
-  }
-  escape_rule(app, key);
-}
-
-void on_key_up(App& app, SDL_Scancode key) {
-  if (keys_reach_engine(app.shell)) {
-    tonerain_key_up_control(app, key);
-  }
-}
-
 void tonerain_autoplay(App& app, double dt) {
   const tonerain::Note note = tonerain::play_melody(app.engine, dt);
-  if (note != app.shell.current_note) {
+  if (note != app.current_note) {
     play_note(app, note);
   }
 }
 
-void update(App& app, double dt) {
-  if (app.shell.game_state == GameState::Game) {
-    game_update(app, dt);
+void on_key_down(App& app, SDL_Scancode key) {
+  if (keys_reach_engine(app)) {
+    tonerain_key_down_control(app, key);
   }
-  if (app.shell.curtain_direction != 0) {
-    move_curtain(app, dt);
-  } else if (app.shell.autoplay) {
+  // Escape gives a game up.
+  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game && app.curtain.resting()) {
+    app.curtain.lower();
+  }
+}
+
+void on_key_up(App& app, SDL_Scancode key) {
+  if (keys_reach_engine(app)) {
+    tonerain_key_up_control(app, key);
+  }
+}
+
+void on_mouse_move(App& app, Point pos) {
+  app.mouse_pos = pos;
+  if (app.game_state == GameState::Menu) {
+    menu_pointer_move(app.menu, app.menu_assets, app.audio, pos);
+  }
+}
+
+void on_mouse_down(App& app, int button, Point pos) {
+  if (button != 1) return;
+  switch (app.game_state) {
+    case GameState::Menu:
+      if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos,
+                     app.curtain.resting()) == MenuRequest::Play) {
+        app.curtain.lower();
+      }
+      update_switch_labels(app.menu, app.engine);
+      break;
+    case GameState::Game:
+      if (app.curtain.resting()) toggle_walk(*app.session);
+      break;
+    case GameState::Win:
+    case GameState::Lose:
+      if (app.curtain.resting()) app.curtain.lower();
+      break;
+  }
+}
+
+void update(App& app, double dt) {
+  if (app.game_state == GameState::Game &&
+      game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
+                  *app.spotlight, app.engine.score, dt)) {
+    app.curtain.lower();
+  }
+  if (!app.curtain.resting()) {
+    if (app.curtain.move(dt)) change_screen(app);
+  } else if (app.menu.settings.autoplay) {
     tonerain_autoplay(app, dt);
   } else {
     tonerain::state_update(app.engine, dt);
   }
+  // What the frame shows follows from the state the update left.
+  tonerain::one_key_layout(app.engine);
+  update_switch_labels(app.menu, app.engine);
 }
 
 void draw(App& app) {
-  switch (app.shell.game_state) {
+  switch (app.game_state) {
     case GameState::Menu:
-      main_menu_screen(app);
+      draw_menu(app.gfx, app.menu, app.menu_assets, app.engine);
       break;
     case GameState::Game:
-      main_game_screen(app);
+      draw_game(app.gfx, *app.session, app.game_assets, *app.spotlight, app.engine);
       break;
     case GameState::Win:
-      win_screen(app);
-      break;
     case GameState::Lose:
-      lose_screen(app);
+      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win);
       break;
   }
-  if (app.shell.curtain_direction != 0) {
-    draw_curtain(app);
+  if (!app.curtain.resting()) {
+    app.curtain.draw(app.gfx, app.curtain_picture);
   }
 }
 

@@ -1,19 +1,32 @@
-// The frame loop's phases, event dispatch and the keyboard bridge.
+// The shell: start-up, the frame's phases, the change of screen behind the
+// curtain, the one place that routes input to the screen it belongs to, and the
+// keyboard bridge to the note engine with its sounds.
 #pragma once
 
 #include "app.hpp"
 
 namespace buzz {
 
-// Start-up after the platform is up: assets, buttons, spotlight, initial state.
+// Start-up after the platform is up: pictures, sounds, the menu, the spotlight.
 void start_up(App& app);
 
+// The change of screen behind the closed curtain: menu to game, game to its
+// result, result to menu.
+void change_screen(App& app);
+void start_game(App& app);
+void stop_game(App& app);
+
+// Notes and the keyboard bridge.
 void play_note(App& app, tonerain::Note note);
 void tonerain_key_down_control(App& app, SDL_Scancode key);
 void tonerain_key_up_control(App& app, SDL_Scancode key);
+void tonerain_autoplay(App& app, double dt);
+
+// Input, routed by screen.
 void on_key_down(App& app, SDL_Scancode key);
 void on_key_up(App& app, SDL_Scancode key);
-void tonerain_autoplay(App& app, double dt);
+void on_mouse_move(App& app, Point pos);
+void on_mouse_down(App& app, int button, Point pos);
 
 void update(App& app, double dt);
 void draw(App& app);
@@ -36,8 +49,5 @@ class FrameClock {
   Uint64 last_count_;  // ... at the previous frame, for the wait
   Uint64 last_ms_;  // whole milliseconds from the start to the previous frame, for the frame time
 };
-
-// Plays a hover or click sound the way the menu plays them: at `volume`, then faded over 200 ms.
-void play_ui_sound(App& app, Sound& sound);
 
 }  // namespace buzz

@@ -121,8 +121,7 @@ int Random::uniform_int(int lo, int hi) { return std::uniform_int_distribution<i
 NoteLine::NoteLine(int position, double duration, double duration_before)
     : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}
 
-BoxParams NoteLine::get_box_params(bool one_key_mode) {
-  if (one_key_mode) position = 2;
+BoxParams NoteLine::get_box_params() const {
   return {init_x + position * space_between, y, width, height, position, failed};
 }
 
@@ -133,6 +132,11 @@ void NoteLine::falling(double dt) {
     height -= dt * falling_speed;
     y -= dt * falling_speed;
   }
+}
+
+void one_key_layout(EngineState& state) {
+  if (!state.one_key_mode) return;
+  for (NoteLine& line : state.note_lines) line.position = key_position(Key::Middle);
 }
 
 void note_lines_extend(EngineState& state) {
@@ -205,7 +209,7 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
   const double easy = state.easy_add;
   waiting_control(state, 0);
   if (state.melody.empty() && !chose_next_bars(state, key)) {
-    state.score = state.score - 20 + easy;
+    state.score = state.score - MISTAKE_PENALTY + easy;
     return random_note(state, random);
   }
   const MelodyEntry& entry = state.melody[state.playing_note];
@@ -213,9 +217,9 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
   if (key == entry.key || state.one_key_mode) {
     if (in_hit_window(line)) {
       line.pressed = true;
-      state.score += 5;
+      state.score += GOOD_PRESS_BONUS;
     } else {
-      state.score = state.score - 20 + easy;
+      state.score = state.score - MISTAKE_PENALTY + easy;
     }
     return entry.note;
   }
@@ -225,7 +229,7 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
     play_key_up(state, entry.key);
     return play_key_down(state, key, random);
   }
-  state.score = state.score - 25 + easy;
+  state.score = state.score - WRONG_KEY_PENALTY + easy;
   return random_note(state, random, entry.note);
 }
 
@@ -237,11 +241,11 @@ Note play_key_up(EngineState& state, Key key) {
   NoteLine& line = state.note_lines[state.playing_note];
   if (line.height <= state.note_moe) {
     line.height = 0;
-    state.score += 5;
+    state.score += GOOD_PRESS_BONUS;
   } else {
     line.pressed = false;
     line.failed = true;
-    state.score = state.score - 20 + state.easy_add;
+    state.score = state.score - MISTAKE_PENALTY + state.easy_add;
   }
   if (static_cast<std::size_t>(state.playing_note) + 1 < state.melody.size()) {
     ++state.playing_note;
@@ -257,7 +261,7 @@ Note play_key_up(EngineState& state, Key key) {
 Note random_note(const EngineState& state, Random& random, std::optional<Note> note_except) {
   if (note_except && !state.melody.empty()) {
     const int last = static_cast<int>(state.melody.size()) - 1;
-    for (int attempt = 0; attempt < 30; ++attempt) {
+    for (int attempt = 0; attempt < STRAY_NOTE_TRIES; ++attempt) {
       const Note note = state.melody[random.uniform_int(0, last)].note;
       if (note != *note_except) return note;
     }
@@ -271,7 +275,7 @@ void waiting_control(EngineState& state, double dt) {
   } else {
     state.waiting += dt;
   }
-  if (state.waiting > 10 + state.easy_add / 2.0) {
+  if (state.waiting > IDLE_SECONDS + state.easy_add / 2.0) {
     // Left alone long enough: clear the game in progress. waiting keeps
     // counting, so this repeats every frame until the next press.
     state.melody.clear();
@@ -295,13 +299,13 @@ void state_update(EngineState& state, double dt) {
     double gain = 0;  // per second
     if (line.pressed) {
       if (!last && !has_arrived(lines[current + 1])) {
-        gain = 25;
+        gain = HOLD_GAIN;
       } else if (last) {
-        gain = line.height > 0 ? 30 : 0;
+        gain = line.height > 0 ? LAST_HOLD_GAIN : 0;
       } else {
         // Held past its end: the next line stands on the hit line.
         fall = false;
-        gain = -(40 - easy);
+        gain = -(OVERHOLD_LOSS - easy);
       }
     } else if (last && line.failed) {
       gain = 0;
@@ -310,14 +314,14 @@ void state_update(EngineState& state, double dt) {
     } else {
       // Waiting for its press.
       fall = false;
-      gain = -(25 - 1.5 * easy);
+      gain = -(DRAIN - EASY_DRAIN_FACTOR * easy);
     }
     if (fall) {
       for (NoteLine& each : lines) each.falling(dt);
     }
     state.score += gain * dt;
   }
-  state.score -= (25 - 1.5 * easy) * dt;
+  state.score -= (DRAIN - EASY_DRAIN_FACTOR * easy) * dt;
   state.score = std::clamp(state.score, 0.0, 100.0);
   waiting_control(state, dt);
 }

@@ -29,6 +29,23 @@ std::string_view key_name(Key key);
 // 1, 2, 3 for Left, Middle, Right; 0 for None.
 int key_position(Key key);
 
+// Scoring. Points for a press or a release; points per second while lines fall.
+inline constexpr double MISTAKE_PENALTY = 20;    // a press with no group to start, a press
+                                                 // outside the hit window, a release too early
+inline constexpr double WRONG_KEY_PENALTY = 25;  // a key that is not the line's
+inline constexpr double GOOD_PRESS_BONUS = 5;    // a press in the hit window, a release in time
+inline constexpr double HOLD_GAIN = 25;          // a held line while the next has not arrived
+inline constexpr double LAST_HOLD_GAIN = 30;     // the held last line of a group
+inline constexpr double OVERHOLD_LOSS = 40;      // a line held past its end
+inline constexpr double DRAIN = 25;              // always; also while a line waits for its press
+// Easy mode softens every penalty by easy_add (the drains by this many times easy_add).
+inline constexpr int EASY_ADD = 10;
+inline constexpr double EASY_DRAIN_FACTOR = 1.5;
+// Left alone this long (plus half of easy_add), the track clears itself.
+inline constexpr double IDLE_SECONDS = 10;
+// How often a wrong key tries to draw a note of the group other than the line's.
+inline constexpr int STRAY_NOTE_TRIES = 30;
+
 // The keys of the note sound bank; Pause names the rest.
 enum class Note { As3, C4, D4, Ds4, E4, F4, G4, Gs4, A4, As4, C5, Pause };
 inline constexpr std::array<Note, 12> all_notes{Note::As3, Note::C4,  Note::D4, Note::Ds4,
@@ -80,8 +97,7 @@ class NoteLine {
 
   NoteLine(int position, double duration, double duration_before);
 
-  // In one-key mode the line moves to the middle column first (and stays there).
-  BoxParams get_box_params(bool one_key_mode);
+  BoxParams get_box_params() const;
   void falling(double dt);
 
   int position;
@@ -119,6 +135,9 @@ BarBox get_playing_bar_box_params();
 bool chose_next_bars(EngineState& state, Key key);
 // Hints for Left, Middle, Right: 0 starts nothing, 1 continues the tune, 2 another group.
 std::array<int, 3> possible_next_bars(const EngineState& state);
+
+// One-key play shows every line in the middle column; applied after each update.
+void one_key_layout(EngineState& state);
 
 // Judging and the frame update.
 Note play_key_down(EngineState& state, Key key, Random& random);

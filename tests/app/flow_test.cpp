@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow.hpp"
+#include "game/session.hpp"
 #include "game/swarm.hpp"
 #include "menu/menu.hpp"
 #include "menu_fixture.hpp"
@@ -71,10 +71,10 @@ class FlowTest : public menu_testing::MenuFixture {
  protected:
   // Runs update phases until the curtain rests again; records every screen state seen.
   std::vector<GameState> run_curtain_pass(double dt, int max_frames = 2000) {
-    std::vector<GameState> seen{app.shell.game_state};
-    for (int i = 0; i < max_frames && app.shell.curtain_direction != 0; ++i) {
+    std::vector<GameState> seen{app.game_state};
+    for (int i = 0; i < max_frames && app.curtain.direction() != 0; ++i) {
       update(app, dt);
-      if (app.shell.game_state != seen.back()) seen.push_back(app.shell.game_state);
+      if (app.game_state != seen.back()) seen.push_back(app.game_state);
     }
     return seen;
   }
@@ -82,14 +82,20 @@ class FlowTest : public menu_testing::MenuFixture {
   // A game in progress with the curtain at rest, as after the opening pass.
   void enter_game() {
     start_game(app);
-    app.shell.game_state = GameState::Game;
+    app.game_state = GameState::Game;
   }
 
-  std::vector<Gnatling>& swarm() { return *app.shell.gnatlings; }
+  std::vector<Gnatling>& swarm() { return app.session->gnatlings; }
+
+  // The progress check of the game in progress, closing the curtain when it ends, as the update
+  // does.
+  void progress(double dt) {
+    if (check_game_progress(*app.session, app.gfx, app.random, dt)) app.curtain.lower();
+  }
 
   // Puts every gnatling at an offset from Zumi's position.
   void place_swarm_at(Vec2 offset) {
-    const Vec2 z = app.shell.zumi->get_position();
+    const Vec2 z = app.session->zumi.get_position();
     for (Gnatling& g : swarm()) {
       g.x = z.x + offset.x;
       g.y = z.y + offset.y;
@@ -98,49 +104,50 @@ class FlowTest : public menu_testing::MenuFixture {
 };
 
 TEST_F(FlowTest, EvenFramesCloseInAboutTwoSecondsAndChangeTheScreenOnce) {
-  down_curtain(app.shell);
-  ASSERT_EQ(app.shell.curtain_direction, -1);
+  app.curtain.lower();
+  ASSERT_EQ(app.curtain.direction(), -1);
 
   int frames = 0;
-  while (app.shell.curtain_direction == -1) {
+  while (app.curtain.direction() == -1) {
     update(app, FRAME);
     ++frames;
     ASSERT_LT(frames, 1000);
   }
-  // Slowing from 500 px/s by 200 px/s², the closing reaches 400 after about 2 s, close to the least speed.
+  // Slowing from 500 px/s by 200 px/s², the closing reaches 400 after about 2 s, close to the least
+  // speed.
   EXPECT_NEAR(frames * FRAME, 2.0, 0.1);
-  EXPECT_GT(app.shell.curtain_speed, 100.0);
-  EXPECT_LT(app.shell.curtain_speed, 110.0);
-  EXPECT_LE(app.shell.curtain_position_x, 400.0);
-  EXPECT_EQ(app.shell.game_state, GameState::Game);
+  EXPECT_GT(app.curtain.speed, 100.0);
+  EXPECT_LT(app.curtain.speed, 110.0);
+  EXPECT_LE(app.curtain.position_x, 400.0);
+  EXPECT_EQ(app.game_state, GameState::Game);
 
   const auto seen = run_curtain_pass(FRAME);
   EXPECT_EQ(seen, std::vector<GameState>{GameState::Game});
-  EXPECT_EQ(app.shell.curtain_position_x, 1000.0);
-  EXPECT_EQ(app.shell.curtain_speed, 500.0);
-  EXPECT_EQ(app.shell.curtain_direction, 0);
+  EXPECT_EQ(app.curtain.position_x, 1000.0);
+  EXPECT_EQ(app.curtain.speed, 500.0);
+  EXPECT_EQ(app.curtain.direction(), 0);
 }
 
 TEST_F(FlowTest, CurtainMovesWithTheSpeedFromBeforeEachStep) {
-  down_curtain(app.shell);
+  app.curtain.lower();
   update(app, 0.1);
-  EXPECT_DOUBLE_EQ(app.shell.curtain_position_x, 1000 - 0.1 * 500);
-  EXPECT_DOUBLE_EQ(app.shell.curtain_speed, 500 - 0.1 * 200);
+  EXPECT_DOUBLE_EQ(app.curtain.position_x, 1000 - 0.1 * 500);
+  EXPECT_DOUBLE_EQ(app.curtain.speed, 500 - 0.1 * 200);
   update(app, 0.1);
-  EXPECT_DOUBLE_EQ(app.shell.curtain_position_x, 950 - 0.1 * 480);
+  EXPECT_DOUBLE_EQ(app.curtain.position_x, 950 - 0.1 * 480);
 }
 
 TEST_F(FlowTest, ALongFrameLateInAClosingStillChangesTheScreenOnce) {
-  down_curtain(app.shell);
-  while (app.shell.curtain_position_x > 450) update(app, FRAME);
-  ASSERT_EQ(app.shell.game_state, GameState::Menu);
+  app.curtain.lower();
+  while (app.curtain.position_x > 450) update(app, FRAME);
+  ASSERT_EQ(app.game_state, GameState::Menu);
 
   // One frame of 2 s: far past the turning point, the speed held at its least value.
   update(app, 2.0);
-  EXPECT_EQ(app.shell.game_state, GameState::Game);
-  EXPECT_EQ(app.shell.curtain_direction, 1);
-  EXPECT_EQ(app.shell.curtain_speed, 100.0);
-  EXPECT_LT(app.shell.curtain_position_x, 400.0);
+  EXPECT_EQ(app.game_state, GameState::Game);
+  EXPECT_EQ(app.curtain.direction(), 1);
+  EXPECT_EQ(app.curtain.speed, 100.0);
+  EXPECT_LT(app.curtain.position_x, 400.0);
 
   // The opening starts from below the turning point and never turns the screen again.
   const auto seen = run_curtain_pass(FRAME);
@@ -148,31 +155,31 @@ TEST_F(FlowTest, ALongFrameLateInAClosingStillChangesTheScreenOnce) {
 }
 
 TEST_F(FlowTest, ACurtainRequestWhileItMovesIsDropped) {
-  down_curtain(app.shell);
+  app.curtain.lower();
   update(app, FRAME);
-  const double x = app.shell.curtain_position_x;
-  down_curtain(app.shell);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
-  app.shell.curtain_direction = 1;
-  down_curtain(app.shell);
-  EXPECT_EQ(app.shell.curtain_direction, 1);
-  EXPECT_EQ(app.shell.curtain_position_x, x);
+  const double x = app.curtain.position_x;
+  app.curtain.lower();
+  EXPECT_EQ(app.curtain.direction(), -1);
+  app.curtain.phase = CurtainPhase::Opening;
+  app.curtain.lower();
+  EXPECT_EQ(app.curtain.direction(), 1);
+  EXPECT_EQ(app.curtain.position_x, x);
 }
 
 TEST_F(FlowTest, StartingAGameSetsItUpAndHidesThePages) {
-  app.shell.show_instruction = true;
-  app.shell.instruction_page = 4;
+  app.menu.settings.show_instruction = true;
+  app.menu.settings.instruction_page = 4;
   app.engine.score = 70;
   app.engine.easy_add = 10;
   enter_game();
-  EXPECT_EQ(app.shell.time_left, 146.0);
-  EXPECT_FALSE(app.shell.is_win);
-  EXPECT_FALSE(app.shell.show_instruction);
-  EXPECT_EQ(app.shell.instruction_page, 4);
+  EXPECT_EQ(time_left(app), 146.0);
+  EXPECT_FALSE(is_win(app));
+  EXPECT_FALSE(app.menu.settings.show_instruction);
+  EXPECT_EQ(app.menu.settings.instruction_page, 4);
   EXPECT_EQ(app.engine.score, 0.0);
   EXPECT_EQ(app.engine.easy_add, 10);
-  ASSERT_TRUE(app.shell.zumi.has_value());
-  EXPECT_EQ(app.shell.zumi->get_position(), (Vec2{500, 500}));
+  ASSERT_TRUE(app.session.has_value());
+  EXPECT_EQ(app.session->zumi.get_position(), (Vec2{500, 500}));
   EXPECT_EQ(swarm().size(), 10u);
 }
 
@@ -185,22 +192,21 @@ TEST_F(FlowTest, TheResultIsDecidedByTheWinFlagAtTheTurningPoint) {
   for (const Case& c : {Case{true, GameState::Win, "win"}, Case{false, GameState::Lose, "lose"}}) {
     SCOPED_TRACE(c.sound);
     enter_game();
-    app.shell.is_win = c.is_win;
-    app.shell.autoplay = true;
-    app.shell.volume = 0.3;
+    app.session->is_win = c.is_win;
+    app.menu.settings.autoplay = true;
+    app.menu.settings.volume = 0.3;
     sounds.clear();
-    state_control(app);
-    EXPECT_EQ(app.shell.game_state, c.result);
-    EXPECT_FALSE(app.shell.zumi.has_value());
-    EXPECT_FALSE(app.shell.gnatlings.has_value());
-    EXPECT_FALSE(app.shell.autoplay);
-    EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_OFF_TEXT);
+    change_screen(app);
+    EXPECT_EQ(app.game_state, c.result);
+    EXPECT_FALSE(app.session.has_value());
+    EXPECT_FALSE(app.menu.settings.autoplay);
+    EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].name, c.sound);
     EXPECT_EQ(sounds[0].kind, SoundEvent::Kind::Play);
     EXPECT_EQ(sounds[0].volume, 0.3);
-    state_control(app);
-    EXPECT_EQ(app.shell.game_state, GameState::Menu);
+    change_screen(app);
+    EXPECT_EQ(app.game_state, GameState::Menu);
   }
 }
 
@@ -211,123 +217,127 @@ TEST_F(FlowTest, WavesComeAtTheirWholeSecondsWhileAboveSixty) {
     bool wave;
   };
   const Case cases[] = {
-      {140.5, FRAME, true}, {120.0, FRAME, true}, {100.9, FRAME, true}, {80.2, FRAME, true},
-      {60.5, FRAME, true},  {60.0, FRAME, false}, {40.5, FRAME, false}, {20.5, FRAME, false},
+      {140.5, FRAME, true},  {120.0, FRAME, true},  {100.9, FRAME, true}, {80.2, FRAME, true},
+      {60.5, FRAME, true},   {60.0, FRAME, false},  {40.5, FRAME, false}, {20.5, FRAME, false},
       {141.5, FRAME, false}, {139.9, FRAME, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time_left);
     enter_game();
-    app.shell.time_left = c.time_left;
-    check_game_progress(app, c.dt);
+    set_time_left(app, c.time_left);
+    progress(c.dt);
     EXPECT_EQ(swarm().size(), c.wave ? 20u : 10u);
     const double expected = c.time_left - (c.wave ? 1.0 : 0.0) - c.dt;
-    EXPECT_DOUBLE_EQ(app.shell.time_left, expected);
-    EXPECT_EQ(app.shell.curtain_direction, 0);
+    EXPECT_DOUBLE_EQ(time_left(app), expected);
+    EXPECT_EQ(app.curtain.direction(), 0);
   }
 }
 
 TEST_F(FlowTest, AFrameLongerThanASecondCanSkipAWave) {
   enter_game();
-  app.shell.time_left = 141.2;
-  check_game_progress(app, 1.5);  // 141.2 → 139.7: no check ever sees 140
-  check_game_progress(app, FRAME);
+  set_time_left(app, 141.2);
+  progress(1.5);  // 141.2 → 139.7: no check ever sees 140
+  progress(FRAME);
   EXPECT_EQ(swarm().size(), 10u);
 }
 
 TEST_F(FlowTest, AnEmptySwarmWinsEvenWhenAWaveRefillsIt) {
   enter_game();
   swarm().clear();
-  app.shell.time_left = 140.5;
-  check_game_progress(app, FRAME);
-  EXPECT_TRUE(app.shell.is_win);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
+  set_time_left(app, 140.5);
+  progress(FRAME);
+  EXPECT_TRUE(is_win(app));
+  EXPECT_EQ(app.curtain.direction(), -1);
   EXPECT_EQ(swarm().size(), 10u);
 }
 
 TEST_F(FlowTest, AtTheTimeOutTheGameWaitsOnlyForAGatheredLowSwarm) {
   struct Case {
     const char* what;
-    Vec2 offset;      // of every gnatling from Zumi
-    bool one_far;     // the last gnatling sent far away
+    Vec2 offset;   // of every gnatling from Zumi
+    bool one_far;  // the last gnatling sent far away
     double zumi_y;
     bool ends;
   };
   const Case cases[] = {
       {"all near and low", {5, 5}, false, 650, false},
-      {"all near but one at the waiting line", {0, -50}, false, 650, true},  // y = 600 is not below it
+      {"all near but one at the waiting line",
+       {0, -50},
+       false,
+       650,
+       true},  // y = 600 is not below it
       {"all low but one far", {5, 5}, true, 650, true},
       {"exactly 250 away", {150, 200}, false, 650, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     enter_game();
-    app.shell.zumi->y = c.zumi_y;
+    app.session->zumi.y = c.zumi_y;
     place_swarm_at(c.offset);
     if (c.one_far) swarm().back().x += 400;
-    app.shell.time_left = 0;
-    check_game_progress(app, FRAME);
-    EXPECT_EQ(app.shell.curtain_direction, c.ends ? -1 : 0);
-    EXPECT_EQ(app.shell.time_left, 0.0);  // the countdown stands after the time-out
-    app.shell.curtain_direction = 0;
+    set_time_left(app, 0);
+    progress(FRAME);
+    EXPECT_EQ(app.curtain.direction(), c.ends ? -1 : 0);
+    EXPECT_EQ(time_left(app), 0.0);  // the countdown stands after the time-out
+    app.curtain.phase = CurtainPhase::Resting;
   }
 }
 
 TEST_F(FlowTest, ALeavingGnatlingFarFromZumiLosesAtTheTimeOut) {
   enter_game();
-  app.shell.zumi->x = 100;
-  app.shell.zumi->y = 650;
+  app.session->zumi.x = 100;
+  app.session->zumi.y = 650;
   place_swarm_at({5, 5});
   swarm().front().x = 900;  // low, on its way out through the bottom, but far from her
   swarm().front().y = 760;
-  app.shell.time_left = -0.01;
-  check_game_progress(app, FRAME);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
+  set_time_left(app, -0.01);
+  progress(FRAME);
+  EXPECT_EQ(app.curtain.direction(), -1);
 }
 
 TEST_F(FlowTest, EscapeAndClicksActOnlyWithTheCurtainAtRest) {
   enter_game();
-  app.shell.curtain_direction = 1;  // still opening on the game
+  app.curtain.phase = CurtainPhase::Opening;  // still opening on the game
   on_key_down(app, SDL_SCANCODE_ESCAPE);
   on_mouse_down(app, 1, {500, 400});
-  EXPECT_EQ(app.shell.curtain_direction, 1);
-  EXPECT_FALSE(app.shell.zumi->moving);
+  EXPECT_EQ(app.curtain.direction(), 1);
+  EXPECT_FALSE(app.session->zumi.moving);
 
-  app.shell.curtain_direction = 0;
+  app.curtain.phase = CurtainPhase::Resting;
   on_mouse_down(app, 3, {500, 400});
-  EXPECT_FALSE(app.shell.zumi->moving);
+  EXPECT_FALSE(app.session->zumi.moving);
   on_mouse_down(app, 1, {500, 400});
-  EXPECT_TRUE(app.shell.zumi->moving);
+  EXPECT_TRUE(app.session->zumi.moving);
   on_mouse_down(app, 1, {500, 400});
-  EXPECT_FALSE(app.shell.zumi->moving);
+  EXPECT_FALSE(app.session->zumi.moving);
   on_key_down(app, SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
+  EXPECT_EQ(app.curtain.direction(), -1);
 }
 
 TEST_F(FlowTest, EscapeDoesNothingOutsideAGame) {
   for (GameState state : {GameState::Menu, GameState::Win, GameState::Lose}) {
-    app.shell.game_state = state;
+    app.game_state = state;
     on_key_down(app, SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(app.shell.curtain_direction, 0);
+    EXPECT_EQ(app.curtain.direction(), 0);
   }
 }
 
 TEST_F(FlowTest, AClickAnywhereOnAResultScreenBringsTheMenuBack) {
-  app.shell.game_state = GameState::Lose;
+  app.game_state = GameState::Lose;
   on_mouse_down(app, 1, {999, 799});
-  EXPECT_EQ(app.shell.curtain_direction, -1);
+  EXPECT_EQ(app.curtain.direction(), -1);
   const auto seen = run_curtain_pass(FRAME);
   EXPECT_EQ(seen, (std::vector<GameState>{GameState::Lose, GameState::Menu}));
 }
 
 TEST_F(FlowTest, AutoplayIsCarriedIntoAGameAndOffAfterIt) {
-  app.shell.autoplay = true;
+  app.menu.settings.autoplay = true;
   tonerain::reset_tonerain(app.engine);
   tonerain::create_tonerain(app.engine);
-  down_curtain(app.shell);
+  app.curtain.lower();
   run_curtain_pass(FRAME);
-  ASSERT_EQ(app.shell.game_state, GameState::Game);
-  EXPECT_TRUE(app.shell.autoplay);
+  ASSERT_EQ(app.game_state, GameState::Game);
+  EXPECT_TRUE(app.menu.settings.autoplay);
   EXPECT_EQ(app.engine.melody.size(), 155u);
   update(app, FRAME);
   EXPECT_EQ(app.engine.score, 100.0);
@@ -339,9 +349,9 @@ TEST_F(FlowTest, AutoplayIsCarriedIntoAGameAndOffAfterIt) {
 
   on_key_down(app, SDL_SCANCODE_ESCAPE);
   run_curtain_pass(FRAME);
-  EXPECT_EQ(app.shell.game_state, GameState::Lose);
-  EXPECT_FALSE(app.shell.autoplay);
-  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_OFF_TEXT);
+  EXPECT_EQ(app.game_state, GameState::Lose);
+  EXPECT_FALSE(app.menu.settings.autoplay);
+  EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
   EXPECT_TRUE(app.engine.melody.empty());
   EXPECT_EQ(app.engine.score, 0.0);
 }
@@ -361,8 +371,8 @@ TEST_F(FlowTest, TheMovingCurtainIsDrawnOverTheScreenInTwoCopiesAndNotAtRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.in_game) enter_game();
-    app.shell.curtain_direction = c.direction;
-    app.shell.curtain_position_x = c.position;
+    app.curtain.phase = static_cast<CurtainPhase>(c.direction);
+    app.curtain.position_x = c.position;
     const int right = static_cast<int>(c.position);
     const Pixels frame = Pixels::of_frame(app);
     int wrong = 0;
@@ -384,7 +394,7 @@ TEST_F(FlowTest, TheMovingCurtainIsDrawnOverTheScreenInTwoCopiesAndNotAtRest) {
     EXPECT_EQ(wrong, 0);  // also over the note track and the countdown
 
     // At rest the same position draws nothing.
-    app.shell.curtain_direction = 0;
+    app.curtain.phase = CurtainPhase::Resting;
     const Pixels rest = Pixels::of_frame(app);
     EXPECT_GT(differing(frame, rest, {0, 0, WIDTH, HEIGHT}), WIDTH * HEIGHT / 2);
   }
@@ -392,13 +402,13 @@ TEST_F(FlowTest, TheMovingCurtainIsDrawnOverTheScreenInTwoCopiesAndNotAtRest) {
 
 TEST_F(FlowTest, TheGameScreenLaysGnatlingsOverZumiAndTheTrackOverBoth) {
   enter_game();
-  Zumi& zumi = *app.shell.zumi;
+  Zumi& zumi = app.session->zumi;
   std::vector<Gnatling> one{swarm().front()};
   const Vec2 spot{300, 300};
   auto frame_with = [&](bool with_zumi, bool with_gnatling, Vec2 at) {
     zumi.x = with_zumi ? at.x : 2000;
     zumi.y = at.y;
-    *app.shell.gnatlings = with_gnatling ? one : std::vector<Gnatling>{};
+    app.session->gnatlings = with_gnatling ? one : std::vector<Gnatling>{};
     for (Gnatling& g : swarm()) {
       g.x = at.x + 8;
       g.y = at.y + 12;
@@ -437,7 +447,7 @@ TEST_F(FlowTest, TheCountdownShowsWholeSecondsAndZeroOnceTheTimeIsUp) {
   enter_game();
   const Rect countdown{400, 0, 200, 60};
   auto shown = [&](double time_left) {
-    app.shell.time_left = time_left;
+    set_time_left(app, time_left);
     return Pixels::of_frame(app);
   };
   const Pixels zero = shown(0);

@@ -73,7 +73,7 @@ Rgb picture_pixel(int page, int x, int y) {
 using InstructionOverlay = menu_testing::MenuFixture;
 
 TEST_F(InstructionOverlay, WhitensFromXFourHundredAndShowsThePagePicture) {
-  const Image& picture = app.assets.instr[0];
+  const Image& picture = app.menu_assets.pages[0];
   ASSERT_GT(picture.w, 20);
   ASSERT_GT(picture.h, 20);
   // Points clear of every text line and of the page buttons.
@@ -85,12 +85,12 @@ TEST_F(InstructionOverlay, WhitensFromXFourHundredAndShowsThePagePicture) {
   const Point left_of_picture{489, 430};
 
   const Frame plain(app);
-  app.shell.show_instruction = true;
+  app.menu.settings.show_instruction = true;
   const Frame page1(app);
 
   EXPECT_EQ(page1.at(left_of_sheet.x, left_of_sheet.y), plain.at(left_of_sheet.x, left_of_sheet.y));
-  expect_near(page1.at(sheet_start.x, sheet_start.y), whitened(plain.at(sheet_start.x, sheet_start.y)),
-              "overlay's first column");
+  expect_near(page1.at(sheet_start.x, sheet_start.y),
+              whitened(plain.at(sheet_start.x, sheet_start.y)), "overlay's first column");
   expect_near(page1.at(sheet_end.x, sheet_end.y), whitened(plain.at(sheet_end.x, sheet_end.y)),
               "overlay at the right edge");
   expect_near(page1.at(left_of_picture.x, left_of_picture.y),
@@ -99,21 +99,21 @@ TEST_F(InstructionOverlay, WhitensFromXFourHundredAndShowsThePagePicture) {
   EXPECT_EQ(page1.at(in_picture.x, in_picture.y), picture_pixel(1, 10, 10));
 
   for (int page = 2; page <= 5; ++page) {
-    app.shell.instruction_page = page;
+    app.menu.settings.instruction_page = page;
     const Frame f(app);
     EXPECT_EQ(f.at(in_picture.x, in_picture.y), picture_pixel(page, 10, 10)) << "page " << page;
   }
 
   // Page 6 has no picture: the sheet alone.
-  app.shell.instruction_page = 6;
+  app.menu.settings.instruction_page = 6;
   const Frame page6(app);
   expect_near(page6.at(in_picture.x, in_picture.y), whitened(plain.at(in_picture.x, in_picture.y)),
               "page 6 where the pictures go");
 }
 
 TEST_F(InstructionOverlay, KeyLettersInTheirNoteLineColours) {
-  app.shell.show_instruction = true;
-  app.shell.instruction_page = 3;
+  app.menu.settings.show_instruction = true;
+  app.menu.settings.instruction_page = 3;
   const Frame f(app);
   // Each letter's face sits in a box around its own x, ending at y 137.
   struct Letter {
@@ -144,10 +144,10 @@ TEST_F(InstructionOverlay, EachPageDrawsOnlyItsOwnLinesInTheirStyles) {
     int last_y;  // the anchor y of the page's last line, fraction dropped
   };
   const Page pages[] = {{1, 250}, {2, 300}, {3, 212}, {4, 400}, {5, 300}, {6, 300}};
-  app.shell.show_instruction = true;
+  app.menu.settings.show_instruction = true;
   for (const Page& p : pages) {
     SCOPED_TRACE("page " + std::to_string(p.page));
-    app.shell.instruction_page = p.page;
+    app.menu.settings.instruction_page = p.page;
     const Frame f(app);
     // The heading stands on y 25, centred on x 700; "ВАЖНО" on page 5 is body text.
     EXPECT_TRUE(f.has_in({650, 0, 100, 25}, colors::Gold));
@@ -187,7 +187,7 @@ TEST_F(MenuScreen, TrackIsDrawnOverTheButtons) {
 }
 
 TEST_F(MenuScreen, HoveredButtonIsDrawnInTheHoverColours) {
-  const Rect play = app.buttons.at("PLAY").collision;
+  const Rect play = app.menu.buttons.at("PLAY").collision;
   const Frame plain(app);
   EXPECT_TRUE(plain.has_in(play, Button::default_color));
   EXPECT_FALSE(plain.has_in(play, Button::hovered_color));
@@ -198,7 +198,7 @@ TEST_F(MenuScreen, HoveredButtonIsDrawnInTheHoverColours) {
   EXPECT_TRUE(hovered.has_in(play, Button::hovered_ocolor));
   EXPECT_FALSE(hovered.has_in(play, Button::default_color));
   // Only the button under the pointer changes.
-  EXPECT_TRUE(hovered.has_in(app.buttons.at("INSTRUCTION").collision, Button::default_color));
+  EXPECT_TRUE(hovered.has_in(app.menu.buttons.at("INSTRUCTION").collision, Button::default_color));
 }
 
 }  // namespace

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "app.hpp"
+#include "platform/headless.hpp"
 #include "shell.hpp"
 
 namespace buzz::menu_testing {
 
 inline PlatformOptions headless_options() {
   // So that the binary also runs by hand, outside CTest.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  use_headless_drivers();
   return PlatformOptions{BUZZ_DATA_DIR, /*headless=*/true, /*quiet_audio=*/true};
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/flow.hpp"
+#include "game/session.hpp"
 #include "menu/instructions.hpp"
 #include "menu_fixture.hpp"
 
@@ -13,7 +13,9 @@ namespace {
 
 using menu_testing::MenuFixture;
 
-Point centre(const Button& b) { return {b.collision.x + b.collision.w / 2, b.collision.y + b.collision.h / 2}; }
+Point centre(const Button& b) {
+  return {b.collision.x + b.collision.w / 2, b.collision.y + b.collision.h / 2};
+}
 
 // --- Layout -----------------------------------------------------------------
 
@@ -68,30 +70,30 @@ TEST(MenuLayout, PageButtonsNextThenPrevious) {
 using MenuHover = MenuFixture;
 
 TEST_F(MenuHover, SoundsOncePerEntryAtTheVolumeAndFadesIt) {
-  app.shell.volume = 0.3;
+  app.menu.settings.volume = 0.3;
   struct Step {
     Point pos;
     int hover_sounds;
     const char* hovered;  // the one hovered button afterwards, or nullptr
   };
   const Step steps[] = {
-      {{10, 10}, 0, nullptr},          // outside every button
-      {{100, 50}, 1, "PLAY"},          // entering
-      {{300, 90}, 0, "PLAY"},          // moving within
-      {{349, 99}, 0, "PLAY"},          // its last pixel
-      {{350, 99}, 0, nullptr},         // the right edge is outside: left without a sound
-      {{200, 180}, 1, "EASY_MODE"},    // straight into another
-      {{200, 60}, 1, "PLAY"},          // and back again
-      {{100, 350}, 1, "LOUDER"},
-      {{250, 350}, 1, "QUIETER"},
+      {{10, 10}, 0, nullptr},        // outside every button
+      {{100, 50}, 1, "PLAY"},        // entering
+      {{300, 90}, 0, "PLAY"},        // moving within
+      {{349, 99}, 0, "PLAY"},        // its last pixel
+      {{350, 99}, 0, nullptr},       // the right edge is outside: left without a sound
+      {{200, 180}, 1, "EASY_MODE"},  // straight into another
+      {{200, 60}, 1, "PLAY"},        // and back again
+      {{100, 350}, 1, "LOUDER"},    {{250, 350}, 1, "QUIETER"},
   };
   for (const Step& s : steps) {
     on_mouse_move(app, s.pos);
-    EXPECT_EQ(app.shell.mouse_pos, s.pos);
+    EXPECT_EQ(app.mouse_pos, s.pos);
     EXPECT_EQ(take_plays(), std::vector<std::string>(s.hover_sounds, "hover"))
         << "at " << s.pos.x << "," << s.pos.y;
-    for (const auto& [key, b] : app.buttons) {
-      EXPECT_EQ(b.hover, s.hovered && key == s.hovered) << key << " at " << s.pos.x << "," << s.pos.y;
+    for (const auto& [key, b] : app.menu.buttons) {
+      EXPECT_EQ(b.hover, s.hovered && key == s.hovered)
+          << key << " at " << s.pos.x << "," << s.pos.y;
     }
   }
 
@@ -106,41 +108,41 @@ TEST_F(MenuHover, SoundsOncePerEntryAtTheVolumeAndFadesIt) {
 }
 
 TEST_F(MenuHover, PageButtonsOnlyWhileThePagesAreShown) {
-  const Point next = centre(app.instruction_buttons.at("NEXT_PAGE"));
+  const Point next = centre(app.menu.instruction_buttons.at("NEXT_PAGE"));
   on_mouse_move(app, next);
   EXPECT_TRUE(take_plays().empty());
-  EXPECT_FALSE(app.instruction_buttons.at("NEXT_PAGE").hover);
+  EXPECT_FALSE(app.menu.instruction_buttons.at("NEXT_PAGE").hover);
 
   on_mouse_move(app, {0, 0});
-  app.shell.show_instruction = true;
+  app.menu.settings.show_instruction = true;
   on_mouse_move(app, next);
   EXPECT_EQ(take_plays(), std::vector<std::string>{"hover"});
-  EXPECT_TRUE(app.instruction_buttons.at("NEXT_PAGE").hover);
-  on_mouse_move(app, centre(app.instruction_buttons.at("PREVIOUS_PAGE")));
+  EXPECT_TRUE(app.menu.instruction_buttons.at("NEXT_PAGE").hover);
+  on_mouse_move(app, centre(app.menu.instruction_buttons.at("PREVIOUS_PAGE")));
   EXPECT_EQ(take_plays(), std::vector<std::string>{"hover"});
-  EXPECT_FALSE(app.instruction_buttons.at("NEXT_PAGE").hover);
-  EXPECT_TRUE(app.instruction_buttons.at("PREVIOUS_PAGE").hover);
+  EXPECT_FALSE(app.menu.instruction_buttons.at("NEXT_PAGE").hover);
+  EXPECT_TRUE(app.menu.instruction_buttons.at("PREVIOUS_PAGE").hover);
 }
 
 TEST_F(MenuHover, OtherScreensOnlyTrackThePointer) {
   on_mouse_move(app, {100, 50});  // PLAY hovered when the menu is left
   take_plays();
   for (GameState state : {GameState::Win, GameState::Lose, GameState::Game}) {
-    app.shell.game_state = state;
+    app.game_state = state;
     on_mouse_move(app, {200, 180});
     on_mouse_move(app, {10, 10});
-    EXPECT_EQ(app.shell.mouse_pos, (Point{10, 10}));
+    EXPECT_EQ(app.mouse_pos, (Point{10, 10}));
     EXPECT_TRUE(take_plays().empty()) << game_state_name(state);
-    EXPECT_TRUE(app.buttons.at("PLAY").hover) << game_state_name(state);
-    EXPECT_FALSE(app.buttons.at("EASY_MODE").hover) << game_state_name(state);
+    EXPECT_TRUE(app.menu.buttons.at("PLAY").hover) << game_state_name(state);
+    EXPECT_FALSE(app.menu.buttons.at("EASY_MODE").hover) << game_state_name(state);
   }
 }
 
 TEST_F(MenuHover, StillRunsWhileTheCurtainMoves) {
-  app.shell.curtain_direction = 1;
+  app.curtain.phase = CurtainPhase::Opening;
   on_mouse_move(app, {100, 50});
   EXPECT_EQ(take_plays(), std::vector<std::string>{"hover"});
-  EXPECT_TRUE(app.buttons.at("PLAY").hover);
+  EXPECT_TRUE(app.menu.buttons.at("PLAY").hover);
 }
 
 // --- Clicks -------------------------------------------------------------------
@@ -149,16 +151,16 @@ using MenuClick = MenuFixture;
 
 TEST_F(MenuClick, OnlyTheLeftButtonCounts) {
   for (int button : {2, 3, 4}) {
-    on_mouse_down(app, button, centre(app.buttons.at("LOUDER")));
-    on_mouse_down(app, button, centre(app.buttons.at("PLAY")));
+    on_mouse_down(app, button, centre(app.menu.buttons.at("LOUDER")));
+    on_mouse_down(app, button, centre(app.menu.buttons.at("PLAY")));
     EXPECT_TRUE(sounds.empty()) << button;
-    EXPECT_EQ(app.shell.volume, 0.5) << button;
-    EXPECT_EQ(app.shell.curtain_direction, 0) << button;
+    EXPECT_EQ(app.menu.settings.volume, 0.5) << button;
+    EXPECT_EQ(app.curtain.direction(), 0) << button;
   }
 }
 
 TEST_F(MenuClick, SoundsTheClickThenActs) {
-  on_mouse_down(app, 1, centre(app.buttons.at("INSTRUCTION")));
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("INSTRUCTION")));
   ASSERT_EQ(sounds.size(), 2u);
   EXPECT_EQ(sounds[0].kind, SoundEvent::Kind::Play);
   EXPECT_EQ(sounds[0].name, "click");
@@ -166,63 +168,63 @@ TEST_F(MenuClick, SoundsTheClickThenActs) {
   EXPECT_EQ(sounds[1].kind, SoundEvent::Kind::Fade);
   EXPECT_EQ(sounds[1].name, "click");
   EXPECT_EQ(sounds[1].ms, 200);
-  EXPECT_TRUE(app.shell.show_instruction);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
 
   sounds.clear();
   on_mouse_down(app, 1, {380, 30});  // on no button
   EXPECT_TRUE(sounds.empty());
-  EXPECT_TRUE(app.shell.show_instruction);
-  EXPECT_EQ(app.shell.curtain_direction, 0);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
+  EXPECT_EQ(app.curtain.direction(), 0);
 }
 
 TEST_F(MenuClick, WhileTheCurtainMovesOnlyTheSoundIsHeard) {
-  app.shell.show_instruction = true;
-  app.shell.instruction_page = 3;
+  app.menu.settings.show_instruction = true;
+  app.menu.settings.instruction_page = 3;
   for (int direction : {-1, 1}) {
-    app.shell.curtain_direction = direction;
-    for (const auto& [key, b] : app.buttons) {
+    app.curtain.phase = static_cast<CurtainPhase>(direction);
+    for (const auto& [key, b] : app.menu.buttons) {
       on_mouse_down(app, 1, centre(b));
       EXPECT_EQ(take_plays(), std::vector<std::string>{"click"}) << key;
     }
-    on_mouse_down(app, 1, centre(app.instruction_buttons.at("NEXT_PAGE")));
+    on_mouse_down(app, 1, centre(app.menu.instruction_buttons.at("NEXT_PAGE")));
     EXPECT_EQ(take_plays(), std::vector<std::string>{"click"});
-    EXPECT_EQ(app.shell.curtain_direction, direction);
+    EXPECT_EQ(app.curtain.direction(), direction);
   }
-  EXPECT_EQ(app.shell.instruction_page, 3);
-  EXPECT_TRUE(app.shell.show_instruction);
-  EXPECT_EQ(app.shell.volume, 0.5);
-  EXPECT_FALSE(app.shell.autoplay);
+  EXPECT_EQ(app.menu.settings.instruction_page, 3);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
+  EXPECT_EQ(app.menu.settings.volume, 0.5);
+  EXPECT_FALSE(app.menu.settings.autoplay);
   EXPECT_EQ(app.engine.easy_add, 0);
   EXPECT_FALSE(app.engine.one_key_mode);
-  EXPECT_EQ(app.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.off);
+  EXPECT_EQ(app.menu.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.off);
 }
 
 TEST_F(MenuClick, PlayLowersTheCurtainOnce) {
-  const Point play = centre(app.buttons.at("PLAY"));
+  const Point play = centre(app.menu.buttons.at("PLAY"));
   on_mouse_down(app, 1, play);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
-  EXPECT_EQ(app.shell.game_state, GameState::Menu);
-  app.shell.curtain_position_x = 700;
+  EXPECT_EQ(app.curtain.direction(), -1);
+  EXPECT_EQ(app.game_state, GameState::Menu);
+  app.curtain.position_x = 700;
   on_mouse_down(app, 1, play);
-  EXPECT_EQ(app.shell.curtain_direction, -1);
-  EXPECT_EQ(app.shell.curtain_position_x, 700);
+  EXPECT_EQ(app.curtain.direction(), -1);
+  EXPECT_EQ(app.curtain.position_x, 700);
   EXPECT_EQ(take_plays(), (std::vector<std::string>{"click", "click"}));
 }
 
 TEST_F(MenuClick, ResultScreensTakeAClickAnywhereSilently) {
   for (GameState state : {GameState::Win, GameState::Lose}) {
-    app.shell.game_state = state;
-    app.shell.curtain_direction = 0;
-    on_mouse_down(app, 1, centre(app.buttons.at("LOUDER")));
+    app.game_state = state;
+    app.curtain.phase = CurtainPhase::Resting;
+    on_mouse_down(app, 1, centre(app.menu.buttons.at("LOUDER")));
     EXPECT_TRUE(take_plays().empty()) << game_state_name(state);
-    EXPECT_EQ(app.shell.curtain_direction, -1) << game_state_name(state);
-    EXPECT_EQ(app.shell.volume, 0.5) << game_state_name(state);
+    EXPECT_EQ(app.curtain.direction(), -1) << game_state_name(state);
+    EXPECT_EQ(app.menu.settings.volume, 0.5) << game_state_name(state);
   }
 }
 
 TEST_F(MenuClick, VolumeStepsAddUpUnroundedAndStopAtTheEnds) {
-  const Point louder = centre(app.buttons.at("LOUDER"));
-  const Point quieter = centre(app.buttons.at("QUIETER"));
+  const Point louder = centre(app.menu.buttons.at("LOUDER"));
+  const Point quieter = centre(app.menu.buttons.at("QUIETER"));
   std::vector<double> heard;
   app.audio.set_observer([&](const SoundEvent& e) {
     if (e.kind == SoundEvent::Kind::Play) heard.push_back(e.volume);
@@ -230,20 +232,20 @@ TEST_F(MenuClick, VolumeStepsAddUpUnroundedAndStopAtTheEnds) {
 
   for (int i = 0; i < 5; ++i) on_mouse_down(app, 1, louder);
   // Five steps of 0.1 from 0.5 fall just short of 1 in double precision.
-  EXPECT_EQ(app.shell.volume, 0.5 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1);
-  EXPECT_LT(app.shell.volume, 1.0);
+  EXPECT_EQ(app.menu.settings.volume, 0.5 + 0.1 + 0.1 + 0.1 + 0.1 + 0.1);
+  EXPECT_LT(app.menu.settings.volume, 1.0);
   on_mouse_down(app, 1, louder);
-  EXPECT_EQ(app.shell.volume, 1.0);
+  EXPECT_EQ(app.menu.settings.volume, 1.0);
   on_mouse_down(app, 1, louder);
-  EXPECT_EQ(app.shell.volume, 1.0);
+  EXPECT_EQ(app.menu.settings.volume, 1.0);
 
   for (int i = 0; i < 10; ++i) on_mouse_down(app, 1, quieter);
-  EXPECT_GT(app.shell.volume, 0.0);
-  EXPECT_LT(app.shell.volume, 1e-15);
+  EXPECT_GT(app.menu.settings.volume, 0.0);
+  EXPECT_LT(app.menu.settings.volume, 1e-15);
   on_mouse_down(app, 1, quieter);
-  EXPECT_EQ(app.shell.volume, 0.0);
+  EXPECT_EQ(app.menu.settings.volume, 0.0);
   on_mouse_down(app, 1, quieter);
-  EXPECT_EQ(app.shell.volume, 0.0);
+  EXPECT_EQ(app.menu.settings.volume, 0.0);
 
   // Every click is heard at the volume from before its own change.
   ASSERT_EQ(heard.size(), 19u);
@@ -269,18 +271,18 @@ TEST_F(MenuModes, EasyModeSwitchesAndItsRectangleFollowsTheText) {
   take_plays();
   on_mouse_down(app, 1, {55, 180});
   EXPECT_EQ(app.engine.easy_add, 10);
-  EXPECT_EQ(app.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.on);
+  EXPECT_EQ(app.menu.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.on);
   // The shorter label no longer reaches (55, 180).
   on_mouse_down(app, 1, {55, 180});
   EXPECT_EQ(app.engine.easy_add, 10);
   EXPECT_EQ(take_plays(), std::vector<std::string>{"click"});
-  EXPECT_TRUE(app.buttons.at("EASY_MODE").hover);  // until the pointer moves
+  EXPECT_TRUE(app.menu.buttons.at("EASY_MODE").hover);  // until the pointer moves
   on_mouse_move(app, {56, 180});
-  EXPECT_FALSE(app.buttons.at("EASY_MODE").hover);
+  EXPECT_FALSE(app.menu.buttons.at("EASY_MODE").hover);
 
   on_mouse_down(app, 1, {200, 180});
   EXPECT_EQ(app.engine.easy_add, 0);
-  EXPECT_EQ(app.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.off);
+  EXPECT_EQ(app.menu.buttons.at("EASY_MODE").text, EASY_MODE_TEXTS.off);
   // The engine keeps its state.
   EXPECT_EQ(app.engine.score, 42);
   EXPECT_EQ(app.engine.note_lines.size(), lines);
@@ -289,9 +291,9 @@ TEST_F(MenuModes, EasyModeSwitchesAndItsRectangleFollowsTheText) {
 
 TEST_F(MenuModes, AutoplayLoadsTheWholeTuneAndEmptiesTheTrackWhenSwitchedOff) {
   app.engine.score = 42;
-  on_mouse_down(app, 1, centre(app.buttons.at("AUTO_PLAY")));
-  EXPECT_TRUE(app.shell.autoplay);
-  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.on);
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("AUTO_PLAY")));
+  EXPECT_TRUE(app.menu.settings.autoplay);
+  EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.on);
   EXPECT_TRUE(app.engine.playing_now);
   tonerain::EngineState whole_tune;
   tonerain::create_tonerain(whole_tune);
@@ -301,9 +303,9 @@ TEST_F(MenuModes, AutoplayLoadsTheWholeTuneAndEmptiesTheTrackWhenSwitchedOff) {
   run_frame(app, 1.0 / 60);  // autoplay starts the tune
   run_frame(app, 1.0 / 60);
   sounds.clear();
-  on_mouse_down(app, 1, centre(app.buttons.at("AUTO_PLAY")));
-  EXPECT_FALSE(app.shell.autoplay);
-  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("AUTO_PLAY")));
+  EXPECT_FALSE(app.menu.settings.autoplay);
+  EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
   EXPECT_TRUE(app.engine.note_lines.empty());
   EXPECT_FALSE(app.engine.playing_now);
   EXPECT_EQ(app.engine.score, 0);
@@ -313,30 +315,30 @@ TEST_F(MenuModes, AutoplayLoadsTheWholeTuneAndEmptiesTheTrackWhenSwitchedOff) {
 }
 
 TEST_F(MenuModes, OneKeyStopsAutoplayAndEmptiesTheTrackBothWays) {
-  const Point one_key = centre(app.buttons.at("ONE_KEY"));
-  on_mouse_down(app, 1, centre(app.buttons.at("AUTO_PLAY")));
+  const Point one_key = centre(app.menu.buttons.at("ONE_KEY"));
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("AUTO_PLAY")));
   run_frame(app, 1.0 / 60);
   run_frame(app, 1.0 / 60);
   ASSERT_EQ(app.engine.score, 100);
 
   on_mouse_down(app, 1, one_key);
   EXPECT_TRUE(app.engine.one_key_mode);
-  EXPECT_EQ(app.buttons.at("ONE_KEY").text, ONE_KEY_TEXTS.on);
-  EXPECT_FALSE(app.shell.autoplay);
-  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
+  EXPECT_EQ(app.menu.buttons.at("ONE_KEY").text, ONE_KEY_TEXTS.on);
+  EXPECT_FALSE(app.menu.settings.autoplay);
+  EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
   EXPECT_TRUE(app.engine.note_lines.empty());
   EXPECT_FALSE(app.engine.playing_now);
   EXPECT_EQ(app.engine.score, 0);
-  EXPECT_EQ(app.buttons.at("ONE_KEY").collision, (Rect{50, 270, 300, 30}));
+  EXPECT_EQ(app.menu.buttons.at("ONE_KEY").collision, (Rect{50, 270, 300, 30}));
 
   // Autoplay in one-key mode, then one-key mode off: the same clean-up.
-  on_mouse_down(app, 1, centre(app.buttons.at("AUTO_PLAY")));
-  ASSERT_TRUE(app.shell.autoplay);
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("AUTO_PLAY")));
+  ASSERT_TRUE(app.menu.settings.autoplay);
   on_mouse_down(app, 1, one_key);
   EXPECT_FALSE(app.engine.one_key_mode);
-  EXPECT_EQ(app.buttons.at("ONE_KEY").text, ONE_KEY_TEXTS.off);
-  EXPECT_FALSE(app.shell.autoplay);
-  EXPECT_EQ(app.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
+  EXPECT_EQ(app.menu.buttons.at("ONE_KEY").text, ONE_KEY_TEXTS.off);
+  EXPECT_FALSE(app.menu.settings.autoplay);
+  EXPECT_EQ(app.menu.buttons.at("AUTO_PLAY").text, AUTO_PLAY_TEXTS.off);
   EXPECT_FALSE(app.engine.playing_now);
   EXPECT_TRUE(app.engine.note_lines.empty());
 }
@@ -346,49 +348,49 @@ TEST_F(MenuModes, OneKeyStopsAutoplayAndEmptiesTheTrackBothWays) {
 using InstructionPages = MenuFixture;
 
 TEST_F(InstructionPages, TurnWithinOneToSix) {
-  const Point next = centre(app.instruction_buttons.at("NEXT_PAGE"));
-  const Point previous = centre(app.instruction_buttons.at("PREVIOUS_PAGE"));
+  const Point next = centre(app.menu.instruction_buttons.at("NEXT_PAGE"));
+  const Point previous = centre(app.menu.instruction_buttons.at("PREVIOUS_PAGE"));
   struct Case {
     int page;
     Point pos;
     int after;
   };
   const Case cases[] = {
-      {1, next, 2}, {5, next, 6}, {6, next, 6}, {2, previous, 1}, {1, previous, 1}, {6, previous, 5},
-      {4, {700, 775}, 4},  // between the two buttons
+      {1, next, 2},     {5, next, 6},     {6, next, 6},       {2, previous, 1},
+      {1, previous, 1}, {6, previous, 5}, {4, {700, 775}, 4},  // between the two buttons
   };
-  app.shell.show_instruction = true;
+  app.menu.settings.show_instruction = true;
   for (const Case& c : cases) {
-    app.shell.instruction_page = c.page;
+    app.menu.settings.instruction_page = c.page;
     on_mouse_down(app, 1, c.pos);
-    EXPECT_EQ(app.shell.instruction_page, c.after) << "from page " << c.page;
+    EXPECT_EQ(app.menu.settings.instruction_page, c.after) << "from page " << c.page;
     const bool on_a_button = c.pos == next || c.pos == previous;
     EXPECT_EQ(take_plays(), std::vector<std::string>(on_a_button ? 1 : 0, "click"));
-    EXPECT_TRUE(app.shell.show_instruction);
+    EXPECT_TRUE(app.menu.settings.show_instruction);
   }
 }
 
 TEST_F(InstructionPages, HiddenPagesIgnoreClicksAndKeepTheirPage) {
-  app.shell.instruction_page = 4;
-  on_mouse_down(app, 1, centre(app.instruction_buttons.at("NEXT_PAGE")));
-  on_mouse_down(app, 1, centre(app.instruction_buttons.at("PREVIOUS_PAGE")));
+  app.menu.settings.instruction_page = 4;
+  on_mouse_down(app, 1, centre(app.menu.instruction_buttons.at("NEXT_PAGE")));
+  on_mouse_down(app, 1, centre(app.menu.instruction_buttons.at("PREVIOUS_PAGE")));
   EXPECT_TRUE(take_plays().empty());
-  EXPECT_EQ(app.shell.instruction_page, 4);
+  EXPECT_EQ(app.menu.settings.instruction_page, 4);
 
-  const Point instruction = centre(app.buttons.at("INSTRUCTION"));
+  const Point instruction = centre(app.menu.buttons.at("INSTRUCTION"));
   on_mouse_down(app, 1, instruction);
-  EXPECT_TRUE(app.shell.show_instruction);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
   on_mouse_down(app, 1, instruction);
-  EXPECT_FALSE(app.shell.show_instruction);
+  EXPECT_FALSE(app.menu.settings.show_instruction);
   on_mouse_down(app, 1, instruction);
-  EXPECT_EQ(app.shell.instruction_page, 4);
+  EXPECT_EQ(app.menu.settings.instruction_page, 4);
 }
 
 TEST_F(InstructionPages, MenuButtonsKeepWorkingWhileShown) {
-  app.shell.show_instruction = true;
-  on_mouse_down(app, 1, centre(app.buttons.at("EASY_MODE")));
+  app.menu.settings.show_instruction = true;
+  on_mouse_down(app, 1, centre(app.menu.buttons.at("EASY_MODE")));
   EXPECT_EQ(app.engine.easy_add, 10);
-  EXPECT_EQ(app.shell.instruction_page, 1);
+  EXPECT_EQ(app.menu.settings.instruction_page, 1);
   EXPECT_EQ(take_plays(), std::vector<std::string>{"click"});
 }
 

@@ -1,13 +1,14 @@
 // The keyboard bridge and the note sounds: which keys reach the engine in
 // which states, and what every press and release sounds.
+#include "shell.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "game/flow.hpp"
+#include "game/session.hpp"
 #include "menu_fixture.hpp"
-#include "shell.hpp"
 
 namespace buzz {
 namespace {
@@ -42,19 +43,21 @@ TEST_F(ShellTest, KeysReachTheEngineOnlyWithTheCurtainAtRestOutsideResultsAndAut
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tonerain::reset_tonerain(app.engine);
-    app.shell.game_state = c.state;
-    app.shell.curtain_direction = c.curtain;
-    app.shell.autoplay = c.autoplay;
+    app.game_state = c.state;
+    app.curtain.phase = static_cast<CurtainPhase>(c.curtain);
+    app.menu.settings.autoplay = c.autoplay;
     sounds.clear();
     on_key_down(app, SDL_SCANCODE_A);
     on_key_up(app, SDL_SCANCODE_A);
     EXPECT_EQ(app.engine.playing_bars, c.reaches ? 1 : 0);
-    EXPECT_EQ(sounds.size(), c.reaches ? 4u : 0u);  // fade + play on the press, fade + play on the release
+    EXPECT_EQ(sounds.size(),
+              c.reaches ? 4u : 0u);  // fade + play on the press, fade + play on the release
   }
 }
 
 TEST_F(ShellTest, OtherKeysDoNothing) {
-  for (SDL_Scancode key : {SDL_SCANCODE_Q, SDL_SCANCODE_SPACE, SDL_SCANCODE_F, SDL_SCANCODE_RETURN}) {
+  for (SDL_Scancode key :
+       {SDL_SCANCODE_Q, SDL_SCANCODE_SPACE, SDL_SCANCODE_F, SDL_SCANCODE_RETURN}) {
     on_key_down(app, key);
     on_key_up(app, key);
   }
@@ -64,7 +67,7 @@ TEST_F(ShellTest, OtherKeysDoNothing) {
 }
 
 TEST_F(ShellTest, APressStartsItsNoteAfterFadingTheLastAndAReleaseFadesIt) {
-  app.shell.volume = 0.7;
+  app.menu.settings.volume = 0.7;
   on_key_down(app, SDL_SCANCODE_A);
   ASSERT_EQ(sounds.size(), 2u);
   const std::string first{tonerain::note_name(app.engine.melody.at(0).note)};
@@ -74,7 +77,7 @@ TEST_F(ShellTest, APressStartsItsNoteAfterFadingTheLastAndAReleaseFadesIt) {
   EXPECT_EQ(sounds[1].name, first);
   EXPECT_EQ(sounds[1].kind, SoundEvent::Kind::Play);
   EXPECT_EQ(sounds[1].volume, 0.7);
-  EXPECT_EQ(tonerain::note_name(app.shell.current_note), first);
+  EXPECT_EQ(tonerain::note_name(app.current_note), first);
   sounds.clear();
 
   // Releasing a key that is not the entry's own still fades the sounding note.
@@ -84,7 +87,7 @@ TEST_F(ShellTest, APressStartsItsNoteAfterFadingTheLastAndAReleaseFadesIt) {
   EXPECT_EQ(sounds[0].kind, SoundEvent::Kind::Fade);
   EXPECT_EQ(sounds[0].ms, 100);
   EXPECT_EQ(sounds[1].name, "pause");
-  EXPECT_EQ(app.shell.current_note, tonerain::Note::Pause);
+  EXPECT_EQ(app.current_note, tonerain::Note::Pause);
 }
 
 TEST_F(ShellTest, TheNoteAlreadySoundingIsFadedAndStruckAgain) {
@@ -98,7 +101,7 @@ TEST_F(ShellTest, TheNoteAlreadySoundingIsFadedAndStruckAgain) {
 }
 
 TEST_F(ShellTest, AutoplayStrikesEachEntryOnceAndFadesItOnThePauseFrame) {
-  app.shell.autoplay = true;
+  app.menu.settings.autoplay = true;
   tonerain::create_tonerain(app.engine);
   const std::string first{tonerain::note_name(app.engine.melody.at(0).note)};
   update(app, 1.0 / 60);
@@ -118,7 +121,7 @@ TEST_F(ShellTest, TheEngineStandsStillWhileTheCurtainMoves) {
   on_key_down(app, SDL_SCANCODE_A);
   const double score = app.engine.score;
   const double waiting = app.engine.waiting;
-  down_curtain(app.shell);
+  app.curtain.lower();
   update(app, 0.5);
   EXPECT_EQ(app.engine.score, score);
   EXPECT_EQ(app.engine.waiting, waiting);

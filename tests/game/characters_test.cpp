@@ -63,29 +63,21 @@ TEST(WalkMask, OnlyOpaquePureWhiteInsideTheBoundsIsGround) {
     Vec2 point;
     bool walkable;
   };
-  const std::vector<Case> cases = {
-      {{50, 50}, true},
-      {{99.99, 100.99}, true},  // truncates to (99, 100), still white
-      {{100, 100}, false},
-      {{100.9, 100.5}, false},  // truncates onto the near-white pixel
-      {{101, 100}, false},
-      {{102, 100}, false},
-      {{103, 100}, false},
-      {{104, 100}, false},
-      {{105, 100}, false},
-      {{995, 795}, true},
-      {{995.99, 795.99}, true},  // truncates to the last walkable pixel
-      {{996, 400}, false},
-      {{400, 796}, false},
-      {{999, 799}, false},  // white, but beyond the edge band
-      {{0, 0}, true},
-      {{-0.5, 10}, true},  // toward zero: -0.5 is pixel 0
-      {{10, -0.9}, true},
-      {{-1, 10}, false},
-      {{10, -1}, false},
-      {{-1e9, -1e9}, false},
-      {{1e9, 10}, false},
-  };
+  const std::vector<Case> cases =
+      {
+          {{50, 50}, true},         {{99.99, 100.99}, true},  // truncates to (99, 100), still white
+          {{100, 100}, false},      {{100.9, 100.5}, false},  // truncates onto the near-white pixel
+          {{101, 100}, false},      {{102, 100}, false},
+          {{103, 100}, false},      {{104, 100}, false},
+          {{105, 100}, false},      {{995, 795}, true},
+          {{995.99, 795.99}, true},  // truncates to the last walkable pixel
+          {{996, 400}, false},      {{400, 796}, false},
+          {{999, 799}, false},                           // white, but beyond the edge band
+          {{0, 0}, true},           {{-0.5, 10}, true},  // toward zero: -0.5 is pixel 0
+          {{10, -0.9}, true},       {{-1, 10}, false},
+          {{10, -1}, false},        {{-1e9, -1e9}, false},
+          {{1e9, 10}, false},
+      };
   for (const Case& c : cases) {
     EXPECT_EQ(Zumi::check_map_mask(mask, c.point), c.walkable)
         << "at (" << c.point.x << ", " << c.point.y << ")";
@@ -154,7 +146,7 @@ TEST_F(CharacterTest, DirectionToMoveTakesTheSignsOfTheOffset) {
 
 class ZumiTest : public ::testing::Test {
  protected:
-  Animation& animation(const char* key) { return zumi.animator.all_animations.at(key); }
+  Animation& animation(const char* key) { return zumi.animator.animation(key); }
 
   Canvas canvas{character_data().root()};
   Zumi zumi = set_zumi_character(canvas.gfx);
@@ -167,13 +159,13 @@ TEST_F(ZumiTest, NewZumiStandsInTheMiddleFacingDownRight) {
   EXPECT_EQ(zumi.direction, (Vec2{1, -1}));
   EXPECT_FALSE(zumi.moving);
   // Her facing (1, -1) would say UP_RIGHT; she shows DOWN_RIGHT until her first step.
-  EXPECT_EQ(zumi.animator.selected_animation, "DOWN_RIGHT");
+  EXPECT_EQ(zumi.animator.selected_animation(), "DOWN_RIGHT");
 
   const std::pair<const char*, const char*> keys[] = {{"DOWN_RIGHT", "down_right"},
-                                                       {"DOWN_LEFT", "down_left"},
-                                                       {"UP_RIGHT", "up_right"},
-                                                       {"UP_LEFT", "up_left"}};
-  ASSERT_EQ(zumi.animator.all_animations.size(), 4u);
+                                                      {"DOWN_LEFT", "down_left"},
+                                                      {"UP_RIGHT", "up_right"},
+                                                      {"UP_LEFT", "up_left"}};
+  ASSERT_EQ(zumi.animator.size(), 4u);
   for (const auto& [key, facing] : keys) {
     SCOPED_TRACE(key);
     const Animation& a = animation(key);
@@ -233,7 +225,7 @@ TEST_F(ZumiTest, StopsWithinTenPixelsOfThePointer) {
     z.moving = c.moving;
     z.animator.selected().change_state(3);
     z.move(c.goal, kDt, ground);
-    const Animation& before = z.animator.all_animations.at("DOWN_RIGHT");
+    const Animation& before = z.animator.animation("DOWN_RIGHT");
     if (c.steps) {
       EXPECT_NEAR(distance({500, 500}, z.get_position()), 1.0, 1e-9);
       EXPECT_LT(distance(z.get_position(), c.goal), distance({500, 500}, c.goal));
@@ -251,7 +243,7 @@ TEST_F(ZumiTest, StopsWithinTenPixelsOfThePointer) {
 TEST_F(ZumiTest, StepsTheOldFacingThenTurns) {
   zumi.moving = true;
   zumi.move({100, 100}, 0.3, ground);  // a whole frame interval, up and left
-  EXPECT_EQ(zumi.animator.selected_animation, "UP_LEFT");
+  EXPECT_EQ(zumi.animator.selected_animation(), "UP_LEFT");
   EXPECT_EQ(animation("DOWN_RIGHT").state, 1);
   EXPECT_EQ(animation("UP_LEFT").state, 0);
   EXPECT_NEAR(zumi.x, 500 - 18 / std::sqrt(2.0), 1e-9);
@@ -261,7 +253,7 @@ TEST_F(ZumiTest, StepsTheOldFacingThenTurns) {
   zumi.moving = false;
   zumi.move({900, 900}, kDt, ground);
   EXPECT_EQ(animation("UP_LEFT").state, 0);  // idle frame on the old facing
-  EXPECT_EQ(zumi.animator.selected_animation, "DOWN_RIGHT");
+  EXPECT_EQ(zumi.animator.selected_animation(), "DOWN_RIGHT");
 }
 
 TEST_F(ZumiTest, StandingZumiStillTurnsToThePointer) {
@@ -272,15 +264,15 @@ TEST_F(ZumiTest, StandingZumiStillTurnsToThePointer) {
   // Each goal is tried right after she faced up and left, so that a zero
   // offset has to turn a negative sign positive.
   const std::vector<Case> cases = {
-      {{600, 600}, "DOWN_RIGHT"}, {{400, 600}, "DOWN_LEFT"}, {{600, 400}, "UP_RIGHT"},
+      {{600, 600}, "DOWN_RIGHT"}, {{400, 600}, "DOWN_LEFT"},  {{600, 400}, "UP_RIGHT"},
       {{400, 400}, "UP_LEFT"},    {{500, 600}, "DOWN_RIGHT"}, {{600, 500}, "DOWN_RIGHT"},
       {{500, 500}, "DOWN_RIGHT"}, {{500, 400}, "UP_RIGHT"},   {{400, 500}, "DOWN_LEFT"},
   };
   for (const Case& c : cases) {
     zumi.move({0, 0}, kDt, ground);
-    ASSERT_EQ(zumi.animator.selected_animation, "UP_LEFT");
+    ASSERT_EQ(zumi.animator.selected_animation(), "UP_LEFT");
     zumi.move(c.goal, kDt, ground);
-    EXPECT_EQ(zumi.animator.selected_animation, c.key)
+    EXPECT_EQ(zumi.animator.selected_animation(), c.key)
         << "pointer at (" << c.goal.x << ", " << c.goal.y << ")";
     EXPECT_EQ(zumi.get_position(), (Vec2{500, 500}));
   }
@@ -299,23 +291,38 @@ TEST_F(ZumiTest, StepOntoForbiddenGroundIsUndoneWhole) {
   };
   const double diagonal = 18 / std::sqrt(2.0);
   const std::vector<Case> cases = {
-      {"black ahead", [](SDL_Surface* s) { black_columns(s, 540, 560); }, {500, 500}, {900, 500},
-       0.3, {500, 500}},
+      {"black ahead",
+       [](SDL_Surface* s) { black_columns(s, 540, 560); },
+       {500, 500},
+       {900, 500},
+       0.3,
+       {500, 500}},
       // Only the vertical part lands on black, yet she does not slide sideways.
-      {"no sliding", [](SDL_Surface* s) { black_rows(s, 580, 600); }, {500, 500}, {900, 900}, 0.3,
+      {"no sliding",
+       [](SDL_Surface* s) { black_rows(s, 580, 600); },
+       {500, 500},
+       {900, 900},
+       0.3,
        {500, 500}},
       {"near-white ahead",
        [](SDL_Surface* s) {
          const SDL_Rect r{540, 0, 20, s->h};
          SDL_FillRect(s, &r, SDL_MapRGBA(s->format, 255, 255, 254, 255));
        },
-       {500, 500}, {900, 500}, 0.3, {500, 500}},
+       {500, 500},
+       {900, 500},
+       0.3,
+       {500, 500}},
       {"bottom band", {}, {500, 725}, {500, 900}, kDt, {500, 725}},
       {"right band", {}, {963, 500}, {990, 500}, kDt, {963, 500}},
       {"last row of the band", {}, {500, 724}, {500, 900}, kDt, {500, 725}},
       // Only the end point is tested, so a long step jumps a thin strip.
-      {"long step over a strip", [](SDL_Surface* s) { black_columns(s, 540, 545); }, {500, 500},
-       {900, 500}, 0.5, {530, 500}},
+      {"long step over a strip",
+       [](SDL_Surface* s) { black_columns(s, 540, 545); },
+       {500, 500},
+       {900, 500},
+       0.5,
+       {530, 500}},
       {"free diagonal", {}, {500, 500}, {900, 900}, 0.3, {500 + diagonal, 500 + diagonal}},
   };
   for (const Case& c : cases) {
@@ -380,8 +387,10 @@ TEST_F(GnatlingTest, StepsFliesAnywhereAndFacesTheGoalsSide) {
       {"exactly 10 to the left", {100, 100}, {94, 92}, {100, 100}, "LEFT"},
       {"near, to the right", {100, 100}, {106, 92}, {100, 100}, "RIGHT"},
       {"far right", {100, 100}, {300, 100}, {105, 100}, "RIGHT"},
-      {"far left and below", {100, 100}, {97, 500}, {100 - 5 * 3 / std::sqrt(160009.0),
-                                                     100 + 5 * 400 / std::sqrt(160009.0)},
+      {"far left and below",
+       {100, 100},
+       {97, 500},
+       {100 - 5 * 3 / std::sqrt(160009.0), 100 + 5 * 400 / std::sqrt(160009.0)},
        "LEFT"},
       {"straight down", {100, 100}, {100, 200}, {100, 105}, "RIGHT"},
       {"beyond the window", {10, 830}, {10, 930}, {10, 835}, "RIGHT"},
@@ -393,7 +402,7 @@ TEST_F(GnatlingTest, StepsFliesAnywhereAndFacesTheGoalsSide) {
     g.move(c.goal, 0.1);
     EXPECT_NEAR(g.x, c.end.x, 1e-9);
     EXPECT_NEAR(g.y, c.end.y, 1e-9);
-    EXPECT_EQ(g.animator.selected_animation, c.key);
+    EXPECT_EQ(g.animator.selected_animation(), c.key);
   }
 }
 

@@ -58,12 +58,12 @@ TEST_F(SwarmTest, GnatlingIsBuiltFromThreeDrawsInOrder) {
   EXPECT_EQ(g.direction, (Vec2{-1, 0}));
   EXPECT_TRUE(g.moving);
   EXPECT_EQ(g.type, 3);
-  EXPECT_EQ(g.animator.selected_animation, "RIGHT");
-  ASSERT_EQ(g.animator.all_animations.size(), 2u);
+  EXPECT_EQ(g.animator.selected_animation(), "RIGHT");
+  ASSERT_EQ(g.animator.size(), 2u);
   // The yellow files: left frames are 10 + k tall, right ones 20 + k.
   for (const auto& [key, height] : {std::pair{"LEFT", 10}, std::pair{"RIGHT", 20}}) {
     SCOPED_TRACE(key);
-    const Animation& a = g.animator.all_animations.at(key);
+    const Animation& a = g.animator.animation(key);
     ASSERT_EQ(a.frame_count(), 4);
     EXPECT_DOUBLE_EQ(a.length, 0.1);
     EXPECT_TRUE(a.loop);
@@ -88,7 +88,7 @@ TEST_F(SwarmTest, ColoursCycleFromBlueOnEveryCall) {
   for (const Gnatling& g : ten) {
     // The type and the pictures agree.
     const char* colour = kColours[g.type - 1];
-    EXPECT_EQ(g.animator.all_animations.at("LEFT").frame(0).w, gnatling_base_width(colour) + 1);
+    EXPECT_EQ(g.animator.animation("LEFT").frame(0).w, gnatling_base_width(colour) + 1);
   }
   EXPECT_EQ(types(set_gnatlings(canvas.gfx, random, 3)), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(types(set_gnatlings(canvas.gfx, random, 5)), (std::vector<int>{1, 2, 3, 4, 1}));
@@ -151,7 +151,7 @@ TEST_F(SwarmTest, EachGnatlingHomesFollowsOrLeaves) {
     EXPECT_NEAR(swarm[0].x, c.position.x + (target.x - c.position.x) / length * 5, 1e-9);
     EXPECT_NEAR(swarm[0].y, c.position.y + (target.y - c.position.y) / length * 5, 1e-9);
     if (c.goal == Goal::Down) {
-      EXPECT_EQ(swarm[0].animator.selected_animation, "RIGHT");
+      EXPECT_EQ(swarm[0].animator.selected_animation(), "RIGHT");
     }
   }
 }
@@ -198,7 +198,7 @@ TEST_F(SwarmTest, NewGnatlingHoversAtHomeFacingRight) {
   gnatling_behaviour(swarm, zumi_at({start.x + 500, start.y + 500}), 0, 1.0 / 60);
   EXPECT_EQ(swarm[0].get_position(), start);
   EXPECT_EQ(swarm[0].direction, (Vec2{1, 0}));
-  EXPECT_EQ(swarm[0].animator.selected_animation, "RIGHT");
+  EXPECT_EQ(swarm[0].animator.selected_animation(), "RIGHT");
 }
 
 // A swarm that follows Zumi down is brought below the leaving line, falls

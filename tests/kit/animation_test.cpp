@@ -52,9 +52,8 @@ TEST_F(AnimationTest, OneShotTimingAtSixtyFramesPerSecond) {
     bool end;
   };
   const std::vector<Expect> table = {
-      {1, 0, false}, {2, 0, false},  {3, 1, false},  {5, 1, false},  {6, 2, false},
-      {20, 6, false}, {21, 7, false}, {23, 7, false}, {24, 7, true}, {26, 7, true},
-      {27, 7, true},  {40, 7, true},
+      {1, 0, false},  {2, 0, false},  {3, 1, false}, {5, 1, false}, {6, 2, false}, {20, 6, false},
+      {21, 7, false}, {23, 7, false}, {24, 7, true}, {26, 7, true}, {27, 7, true}, {40, 7, true},
   };
   Animation a(walk(), 0.3, 0, false);
   int call = 0;
@@ -143,7 +142,7 @@ TEST_F(AnimationTest, AnimatorStartsOnItsFirstKey) {
   all.emplace("LEFT", Animation(hop(), 0.1));
   all.emplace("RIGHT", Animation(walk(), 0.3));
   const Animator animator(std::move(all), "RIGHT");
-  EXPECT_EQ(animator.selected_animation, "RIGHT");
+  EXPECT_EQ(animator.selected_animation(), "RIGHT");
   EXPECT_EQ(animator.selected().frame_count(), 8);
 }
 
@@ -159,7 +158,7 @@ TEST_F(AnimationTest, AnimatorSwitchingKeepsEachSequencesFrame) {
 
   animator.change_animation("B");
   animator.check_state(0.25);
-  EXPECT_EQ(animator.all_animations.at("B").state, 1);
+  EXPECT_EQ(animator.animation("B").state, 1);
 
   animator.change_animation("A");
   EXPECT_EQ(animator.selected().state, 2);
@@ -185,7 +184,7 @@ TEST_F(AnimationTest, ResetStateShowsTheIdleFrameOfTheSelectedOnly) {
   EXPECT_EQ(animator.selected().state, 2);
   EXPECT_FALSE(animator.selected().end_of_animation);
   EXPECT_DOUBLE_EQ(animator.selected().time_count, 0.125);
-  EXPECT_EQ(animator.all_animations.at("OTHER").state, 1);
+  EXPECT_EQ(animator.animation("OTHER").state, 1);
 
   animator.check_state(0.125);  // stepping resumes from the idle frame
   EXPECT_EQ(animator.selected().state, 3);

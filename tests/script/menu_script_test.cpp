@@ -23,15 +23,17 @@ constexpr const char* INSTRUCTION = "200 431";
 constexpr const char* NEXT_PAGE = "900 775";
 constexpr const char* PREVIOUS_PAGE = "500 775";
 
-std::string at(const char* command, const char* where) { return std::string(command) + " " + where + "\n"; }
+std::string at(const char* command, const char* where) {
+  return std::string(command) + " " + where + "\n";
+}
 
 TEST(MenuScript, HoverSoundsOncePerEntry) {
-  const RunResult run = run_script(at("move", PLAY) + "frames 1\n" +       // enter
-                                 "move 300 90\nframes 1\n" +          // within
-                                 "move 10 10\nframes 1\n" +           // out
-                                 at("move", PLAY) + "frames 1\n" +   // again
-                                 at("move", LOUDER) + "move 10 10\n" + at("move", LOUDER) +
-                                 "frames 1\nstate\n");
+  const RunResult run =
+      run_script(at("move", PLAY) + "frames 1\n" +  // enter
+                 "move 300 90\nframes 1\n" +        // within
+                 "move 10 10\nframes 1\n" +         // out
+                 at("move", PLAY) + "frames 1\n" +  // again
+                 at("move", LOUDER) + "move 10 10\n" + at("move", LOUDER) + "frames 1\nstate\n");
   ASSERT_EQ(run.status, 0);
   const auto plays = sounds_of(run, "hover");
   const auto fades = sounds_of(run, "hover", "fade");
@@ -76,9 +78,9 @@ TEST(MenuScript, VolumeButtonsClickAtTheOldVolumeAndStopAtTheEnds) {
 }
 
 TEST(MenuScript, OtherMouseButtonsDoNothing) {
-  const RunResult run = run_script(at("click", LOUDER) + "frames 1\n" +
-                                            "click 125 356 3\nclick 200 62 2\nclick 200 431 3\n" +
-                                            "frames 1\nstate\n");
+  const RunResult run =
+      run_script(at("click", LOUDER) + "frames 1\n" +
+                 "click 125 356 3\nclick 200 62 2\nclick 200 431 3\n" + "frames 1\nstate\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(sounds_of(run, "click").size(), 1u);
   EXPECT_EQ(run.states[0]["shell"]["volume"].get<double>(), 0.5 + 0.1);
@@ -88,7 +90,7 @@ TEST(MenuScript, OtherMouseButtonsDoNothing) {
 
 TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
   const RunResult run = run_script(at("click", AUTO_PLAY) + "frames 20\nstate\n" +
-                                          at("click", ONE_KEY) + "frames 30\nstate\n");
+                                   at("click", ONE_KEY) + "frames 30\nstate\n");
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.states.size(), 2u);
   const json& playing = run.states[0];
@@ -104,7 +106,7 @@ TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
   EXPECT_EQ(after["engine"]["score"], 0);
   EXPECT_TRUE(after["engine"]["note_lines"].empty());
   EXPECT_EQ(after["engine"]["playing_now"], false);
-  EXPECT_EQ(button_of(run.states.at(1), "AUTO_PLAY")["text"], buzz::AUTO_PLAY_OFF_TEXT);
+  EXPECT_EQ(button_of(run.states.at(1), "AUTO_PLAY")["text"], buzz::AUTO_PLAY_TEXTS.off);
   EXPECT_EQ(button_of(run.states.at(1), "ONE_KEY")["text"], buzz::ONE_KEY_TEXTS.on);
   EXPECT_EQ(button_of(run.states.at(1), "ONE_KEY")["collision"], json::array({50, 270, 300, 30}));
 
@@ -124,11 +126,10 @@ TEST(MenuScript, OneKeyEndsAutoplayWithoutCuttingItsNote) {
 }
 
 TEST(MenuScript, ClicksWhileTheCurtainClosesOnlySound) {
-  const RunResult run = run_script(at("click", INSTRUCTION) + "frames 1\n" +
-                                            at("click", PLAY) + "frames 1\n" +
-                                            at("click", EASY_MODE) + at("click", NEXT_PAGE) +
-                                            at("click", PLAY) + at("click", INSTRUCTION) +
-                                            "frames 1\nstate\n");
+  const RunResult run =
+      run_script(at("click", INSTRUCTION) + "frames 1\n" + at("click", PLAY) + "frames 1\n" +
+                 at("click", EASY_MODE) + at("click", NEXT_PAGE) + at("click", PLAY) +
+                 at("click", INSTRUCTION) + "frames 1\nstate\n");
   ASSERT_EQ(run.status, 0);
   const json& shell = run.states[0]["shell"];
   EXPECT_EQ(shell["game_state"], "Menu");
@@ -146,8 +147,8 @@ TEST(MenuScript, PagesTurnWithinTheirEndsAndHiddenPagesIgnoreThePointer) {
   std::string script = at("click", INSTRUCTION) + at("click", PREVIOUS_PAGE) + "frames 1\nstate\n";
   for (int i = 0; i < 6; ++i) script += at("click", NEXT_PAGE);
   script += "frames 1\nstate\n";
-  script += at("click", INSTRUCTION) + "move 10 10\n" + at("move", NEXT_PAGE) + at("click", NEXT_PAGE) +
-            at("click", PREVIOUS_PAGE) + "frames 1\nstate\n";
+  script += at("click", INSTRUCTION) + "move 10 10\n" + at("move", NEXT_PAGE) +
+            at("click", NEXT_PAGE) + at("click", PREVIOUS_PAGE) + "frames 1\nstate\n";
   script += at("click", INSTRUCTION) + "frames 1\nstate\n";
   const RunResult run = run_script(script);
   ASSERT_EQ(run.status, 0);

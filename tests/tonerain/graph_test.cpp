@@ -72,7 +72,7 @@ TEST(NoteLine, BoxSitsOnItsColumnAndOneKeyModeMovesItToTheMiddleForGood) {
   for (const Case c : {Case{0, -5}, Case{1, 25}, Case{2, 55}, Case{3, 85}}) {
     NoteLine line(c.position, 0.25, 1.0);
     line.failed = c.position == 3;
-    const BoxParams box = line.get_box_params(false);
+    const BoxParams box = line.get_box_params();
     EXPECT_DOUBLE_EQ(box.x, c.x);
     EXPECT_DOUBLE_EQ(box.y, line.y);
     EXPECT_EQ(box.width, 25);
@@ -80,12 +80,18 @@ TEST(NoteLine, BoxSitsOnItsColumnAndOneKeyModeMovesItToTheMiddleForGood) {
     EXPECT_EQ(box.position, c.position);
     EXPECT_EQ(box.failed, c.position == 3);
   }
-  NoteLine line(3, 0.25, 0);
-  const BoxParams moved = line.get_box_params(true);
+  EngineState state;
+  state.note_lines.emplace_back(3, 0.25, 0);
+  one_key_layout(state);
+  EXPECT_EQ(state.note_lines[0].position, 3) << "two-key play keeps the columns";
+  state.one_key_mode = true;
+  one_key_layout(state);
+  const BoxParams moved = state.note_lines[0].get_box_params();
   EXPECT_DOUBLE_EQ(moved.x, 55);
   EXPECT_EQ(moved.position, 2);
-  EXPECT_EQ(line.position, 2);
-  EXPECT_EQ(line.get_box_params(false).position, 2);
+  state.one_key_mode = false;
+  one_key_layout(state);
+  EXPECT_EQ(state.note_lines[0].get_box_params().position, 2);
 }
 
 TEST(NoteLine, FallsFreelyOrIsEatenFromTheTopWhileHeld) {
@@ -166,8 +172,9 @@ TEST(CreateTonerain, WholeTuneFollowsTheMode) {
   ASSERT_EQ(one_key.note_lines.size(), 149u);
   EXPECT_TRUE(std::none_of(one_key.note_lines.begin(), one_key.note_lines.end(),
                            [](const NoteLine& l) { return l.position == 0; }));
-  for (NoteLine& line : one_key.note_lines) {
-    EXPECT_DOUBLE_EQ(line.get_box_params(true).x, 55);
+  one_key_layout(one_key);
+  for (const NoteLine& line : one_key.note_lines) {
+    EXPECT_DOUBLE_EQ(line.get_box_params().x, 55);
     EXPECT_EQ(line.position, 2);
   }
 }

@@ -42,8 +42,7 @@ class TrackTest : public ::testing::Test {
 
   // The first and last x of a row (between `from` and `to`) where `color` lies,
   // or {-1, -1}.
-  static std::pair<int, int> span(const Frame& f, int y, Color color, int from = 0,
-                                  int to = 119) {
+  static std::pair<int, int> span(const Frame& f, int y, Color color, int from = 0, int to = 119) {
     int first = -1, last = -1;
     for (int x = from; x <= to; ++x) {
       if (f.at(x, y) == color) {
@@ -79,11 +78,11 @@ TEST_F(TrackTest, ScoreFillFollowsTheScore) {
     int last_purple;  // on row 715; the fill always starts at x 5
   };
   const std::vector<Case> cases = {
-      {0, 14},      // only the dot at (10, 715)
-      {33.3, 43},   // 29 wide: the right dot at 39
-      {50, 59},     // 45 wide: the right dot at 55
-      {100, 104},   // 90 wide: the right dot at 100
-      {-4.5, 14},   // below zero for a frame: only the left dot
+      {0, 14},     // only the dot at (10, 715)
+      {33.3, 43},  // 29 wide: the right dot at 39
+      {50, 59},    // 45 wide: the right dot at 55
+      {100, 104},  // 90 wide: the right dot at 100
+      {-4.5, 14},  // below zero for a frame: only the left dot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("score " + std::to_string(c.score));
@@ -114,10 +113,8 @@ TEST_F(TrackTest, LinesTakeTheColoursOfTheirKey) {
     LineColors colors;
   };
   const std::vector<Case> cases = {
-      {1, false, false, 13, left_line_colors},
-      {2, false, false, 43, middle_line_colors},
-      {3, false, false, 73, right_line_colors},
-      {3, true, false, 73, failed_line_colors},
+      {1, false, false, 13, left_line_colors},  {2, false, false, 43, middle_line_colors},
+      {3, false, false, 73, right_line_colors}, {3, true, false, 73, failed_line_colors},
       {1, false, true, 43, middle_line_colors},  // one-key: every line green in the middle
       {3, true, true, 43, failed_line_colors},   // and a failed one still grey
   };
@@ -129,6 +126,7 @@ TEST_F(TrackTest, LinesTakeTheColoursOfTheirKey) {
     NoteLine line = line_at(c.position, 60, 600);
     line.failed = c.failed;
     engine.note_lines.push_back(line);
+    one_key_layout(engine);  // as every update phase leaves the lines
     const Frame f = draw();
     const int l = c.left;
     const int r = c.left + 24;
@@ -146,7 +144,7 @@ TEST_F(TrackTest, LinesTakeTheColoursOfTheirKey) {
     EXPECT_EQ(f.at(l, 539), kBackground);
     EXPECT_EQ(f.at(l, 600), kBackground);
     if (c.one_key_mode) {
-      EXPECT_EQ(engine.note_lines[0].position, 2);  // drawing moved it for good
+      EXPECT_EQ(engine.note_lines[0].position, 2);  // the layout moved it for good
     }
   }
 }
@@ -161,9 +159,9 @@ TEST_F(TrackTest, DrawNoteLinePicksColoursByFirstMatchingRule) {
     LineColors colors;
   };
   const std::vector<Case> cases = {
-      {1, false, false, left_line_colors},   {2, false, false, middle_line_colors},
-      {3, false, false, right_line_colors},  {1, false, true, middle_line_colors},
-      {3, false, true, middle_line_colors},  {1, true, false, failed_line_colors},
+      {1, false, false, left_line_colors},  {2, false, false, middle_line_colors},
+      {3, false, false, right_line_colors}, {1, false, true, middle_line_colors},
+      {3, false, true, middle_line_colors}, {1, true, false, failed_line_colors},
       {2, true, true, failed_line_colors},
   };
   const Rect box{20, 100, 25, 40};
@@ -215,8 +213,8 @@ TEST_F(TrackTest, ShortLines) {
     double height;
     int top;  // first row drawn; 600 means none
   };
-  const std::vector<Case> cases = {{7, 593}, {6, 594}, {5, 595}, {2.9, 598}, {0.5, 600},
-                                   {0, 600}, {-1.2, 600}};
+  const std::vector<Case> cases = {{7, 593},   {6, 594}, {5, 595},   {2.9, 598},
+                                   {0.5, 600}, {0, 600}, {-1.2, 600}};
   const LineColors& c = middle_line_colors;
   for (const Case& k : cases) {
     SCOPED_TRACE("height " + std::to_string(k.height));

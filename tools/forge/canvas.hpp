@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "shared/game_data.hpp"
+
 namespace forge {
 
 class Canvas {
@@ -36,8 +38,8 @@ class Canvas {
 };
 
 // The game's window, which the full-window pictures cover.
-constexpr int window_width = 1000;
-constexpr int window_height = 800;
+constexpr int window_width = buzz::WIDTH;
+constexpr int window_height = buzz::HEIGHT;
 
 // JPEG quality of the full-window pictures and the instruction pictures.
 constexpr int picture_quality = 90;

@@ -8,15 +8,16 @@
 
 #include "palette.hpp"
 #include "shapes.hpp"
+#include "shared/game_data.hpp"
 
 namespace forge {
 
 // Zumi's frame: 64 × 80, her feet at (32, 70).
-constexpr int zumi_width = 64;
-constexpr int zumi_height = 80;
-constexpr double zumi_foot_x = 32;
-constexpr double zumi_foot_y = 70;
-constexpr int walk_frames = 4;
+constexpr int zumi_width = buzz::ZUMI_FRAME_WIDTH;
+constexpr int zumi_height = buzz::ZUMI_FRAME_HEIGHT;
+constexpr double zumi_foot_x = buzz::ZUMI_FOOT_X;
+constexpr double zumi_foot_y = buzz::ZUMI_FOOT_Y;
+constexpr int walk_frames = buzz::ZUMI_WALK_FRAMES;
 
 enum class Facing { down_left, down_right, up_left, up_right };
 
@@ -28,20 +29,20 @@ void place_zumi(cairo_t* cr, Point feet, double scale, Facing facing, int frame)
 
 // A gnatling's frame: 32 × 32.
 constexpr int gnatling_size = 32;
-constexpr int wing_frames = 4;
+constexpr int wing_frames = buzz::GNATLING_WING_FRAMES;
 
+// In the order of the colour types (buzz::GNATLING_COLOURS names them).
 struct GnatlingLook {
-  const char* name;
   Colour body;
   Colour shade;
   Colour light;
 };
 
 constexpr GnatlingLook gnatling_looks[] = {
-    {"blue", hex(0x5aaeff), hex(0x2c6fc9), hex(0xb4dcff)},
-    {"pink", hex(0xff86c4), hex(0xc9498c), hex(0xffc8e4)},
-    {"yellow", hex(0xffd23a), hex(0xc98f0c), hex(0xfff2a6)},
-    {"brown", hex(0xb07a4c), hex(0x6f4526), hex(0xdcb088)},
+    {hex(0x5aaeff), hex(0x2c6fc9), hex(0xb4dcff)},
+    {hex(0xff86c4), hex(0xc9498c), hex(0xffc8e4)},
+    {hex(0xffd23a), hex(0xc98f0c), hex(0xfff2a6)},
+    {hex(0xb07a4c), hex(0x6f4526), hex(0xdcb088)},
 };
 
 // Wing frames 0–3 beat up, level, down, level.

@@ -1,5 +1,6 @@
 // The gnatlings: round fluffy fliers with big eyes and buzzing wings, in four
 // colours, facing left or right.
+#include <iterator>
 #include <string>
 
 #include "canvas.hpp"
@@ -102,14 +103,16 @@ void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook&
 }
 
 void forge_gnatlings(const std::filesystem::path& images) {
-  for (const GnatlingLook& look : gnatling_looks) {
+  static_assert(std::size(gnatling_looks) == buzz::GNATLING_COLOURS.size());
+  for (std::size_t type = 0; type < buzz::GNATLING_COLOURS.size(); ++type) {
+    const GnatlingLook& look = gnatling_looks[type];
     for (const bool right : {false, true}) {
       for (int frame = 0; frame < wing_frames; ++frame) {
         Canvas canvas(gnatling_size, gnatling_size, Canvas::Kind::translucent);
         draw_gnatling(canvas.cr(), look, right, frame);
-        canvas.save_png(images /
-                        ("gnatling_" + std::string(look.name) + (right ? "_right" : "_left") +
-                         "_fly" + std::to_string(frame + 1) + ".png"));
+        canvas.save_png(
+            images /
+            buzz::frame_file(buzz::gnatling_stem(buzz::GNATLING_COLOURS[type], right), frame + 1));
       }
     }
   }

@@ -12,8 +12,8 @@
 namespace forge {
 namespace {
 
-constexpr int spotlight_frames = 8;
-constexpr double follow_radius = 250;
+constexpr int spotlight_frames = buzz::SPOTLIGHT_FRAMES;
+constexpr double follow_radius = buzz::FOLLOW_RADIUS;
 constexpr double rim_glow = 6;  // how far the rim's glow spills outward
 constexpr int frame_size = 512;
 constexpr double middle = frame_size / 2.0;
@@ -71,14 +71,13 @@ void forge_spotlight(const std::filesystem::path& images) {
   const double sparkle_step = 2 * pi / sparkle_count;
   for (int k = 0; k < spotlight_frames; ++k) {
     const double cycle = static_cast<double>(k) / spotlight_frames;  // one pulse per loop, seamless
-    const std::string n = std::to_string(k + 1) + ".png";
-    save_frame(images / ("vignette" + n),
+    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_LOOP, k + 1),
                {follow_radius, 1, std::sin(2 * pi * cycle), sparkle_step * cycle});
     const double grown = ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / ("vignette_push" + n),
+    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_PUSH, k + 1),
                {follow_radius * grown, 0.4 + 0.6 * grown, 0, -0.6 * (1 - grown)});
     const double left = 1 - ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / ("vignette_shrink" + n),
+    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_SHRINK, k + 1),
                {follow_radius * left, 0.4 + 0.6 * left, 0, 0.6 * (1 - left)});
   }
 }

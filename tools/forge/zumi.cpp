@@ -233,16 +233,16 @@ void forge_zumi(const std::filesystem::path& images) {
     const char* name;
     Facing facing;
   };
-  constexpr Walk walks[] = {{"down_left", Facing::down_left},
-                            {"down_right", Facing::down_right},
-                            {"up_left", Facing::up_left},
-                            {"up_right", Facing::up_right}};
+  // In the order of the game's walks.
+  constexpr Walk walks[] = {{buzz::ZUMI_WALKS[0].data(), Facing::down_left},
+                            {buzz::ZUMI_WALKS[1].data(), Facing::down_right},
+                            {buzz::ZUMI_WALKS[2].data(), Facing::up_left},
+                            {buzz::ZUMI_WALKS[3].data(), Facing::up_right}};
   for (const Walk& walk : walks) {
     for (int frame = 0; frame < walk_frames; ++frame) {
       Canvas canvas(zumi_width, zumi_height, Canvas::Kind::translucent);
       draw_zumi(canvas.cr(), walk.facing, frame);
-      canvas.save_png(images /
-                      ("zumi_" + std::string(walk.name) + std::to_string(frame + 1) + ".png"));
+      canvas.save_png(images / buzz::frame_file(buzz::zumi_stem(walk.name), frame + 1));
     }
   }
 }

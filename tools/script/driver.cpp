@@ -95,22 +95,22 @@ ordered_json buttons_json(const ButtonTable& table) {
 }  // namespace
 
 ordered_json state_json(const App& app) {
-  const ShellState& s = app.shell;
+  const MenuSettings& m = app.menu.settings;
   const tonerain::EngineState& e = app.engine;
 
   ordered_json shell{
-      {"game_state", game_state_name(s.game_state)},
-      {"time_left", s.time_left},
-      {"is_win", s.is_win},
-      {"curtain_direction", s.curtain_direction},
-      {"curtain_position_x", s.curtain_position_x},
-      {"curtain_speed", s.curtain_speed},
-      {"autoplay", s.autoplay},
-      {"volume", s.volume},
-      {"mouse_pos", {s.mouse_pos.x, s.mouse_pos.y}},
-      {"show_instruction", s.show_instruction},
-      {"instruction_page", s.instruction_page},
-      {"current_note", tonerain::note_name(s.current_note)},
+      {"game_state", game_state_name(app.game_state)},
+      {"time_left", time_left(app)},
+      {"is_win", is_win(app)},
+      {"curtain_direction", app.curtain.direction()},
+      {"curtain_position_x", app.curtain.position_x},
+      {"curtain_speed", app.curtain.speed},
+      {"autoplay", m.autoplay},
+      {"volume", m.volume},
+      {"mouse_pos", {app.mouse_pos.x, app.mouse_pos.y}},
+      {"show_instruction", m.show_instruction},
+      {"instruction_page", m.instruction_page},
+      {"current_note", tonerain::note_name(app.current_note)},
   };
 
   ordered_json melody = ordered_json::array();
@@ -144,28 +144,28 @@ ordered_json state_json(const App& app) {
   };
 
   ordered_json zumi = nullptr;
-  if (s.zumi) {
-    const Zumi& z = *s.zumi;
+  if (app.session) {
+    const Zumi& z = app.session->zumi;
     zumi = {{"x", z.x},
             {"y", z.y},
             {"speed", z.speed},
             {"direction", {z.direction.x, z.direction.y}},
             {"moving", z.moving},
-            {"animation", z.animator.selected_animation},
+            {"animation", z.animator.selected_animation()},
             {"frame", z.animator.selected().state}};
   }
 
   ordered_json gnatlings = nullptr;
-  if (s.gnatlings) {
+  if (app.session) {
     gnatlings = ordered_json::array();
-    for (const Gnatling& g : *s.gnatlings) {
+    for (const Gnatling& g : app.session->gnatlings) {
       gnatlings.push_back({{"type", g.type},
                            {"x", g.x},
                            {"y", g.y},
                            {"speed", g.speed},
                            {"first_position", {g.first_position.x, g.first_position.y}},
                            {"direction", {g.direction.x, g.direction.y}},
-                           {"animation", g.animator.selected_animation},
+                           {"animation", g.animator.selected_animation()},
                            {"frame", g.animator.selected().state}});
     }
   }
@@ -183,8 +183,8 @@ ordered_json state_json(const App& app) {
   return {{"frame", app.frame},
           {"shell", shell},
           {"engine", engine},
-          {"buttons", buttons_json(app.buttons)},
-          {"instruction_buttons", buttons_json(app.instruction_buttons)},
+          {"buttons", buttons_json(app.menu.buttons)},
+          {"instruction_buttons", buttons_json(app.menu.instruction_buttons)},
           {"zumi", zumi},
           {"gnatlings", gnatlings},
           {"vignette", vignette}};
@@ -281,7 +281,7 @@ void Driver::command(const std::string& raw, int n) {
     if (w[1] == "score") {
       app_.engine.score = value;
     } else if (w[1] == "time_left") {
-      app_.shell.time_left = value;
+      set_time_left(app_, value);
     } else {
       throw ScriptError(n, "only 'score' and 'time_left' can be set");
     }

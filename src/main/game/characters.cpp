@@ -1,15 +1,18 @@
 #include "game/characters.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
+
+#include "shared/game_data.hpp"
 
 namespace buzz {
 
 namespace {
 
 // Zumi's feet, relative to the top-left corner of her picture.
-constexpr double FOOT_X = 32;
-constexpr double FOOT_Y = 70;
+constexpr double FOOT_X = ZUMI_FOOT_X;
+constexpr double FOOT_Y = ZUMI_FOOT_Y;
 // Closer than this to the goal a character stands still.
 constexpr double STOP_DISTANCE = 10;
 
@@ -87,26 +90,25 @@ void Zumi::check_direction() {
   const bool right = direction.x >= 0;
   const bool down = direction.y >= 0;
   if (down) {
-    animator.change_animation(right ? "DOWN_RIGHT" : "DOWN_LEFT");
+    animator.select(right ? DOWN_RIGHT : DOWN_LEFT);
   } else {
-    animator.change_animation(right ? "UP_RIGHT" : "UP_LEFT");
+    animator.select(right ? UP_RIGHT : UP_LEFT);
   }
 }
 
 Zumi set_zumi_character(Gfx& gfx) {
   constexpr double length = 1.2;
-  // Built, and their files read, in this order.
-  Animation down_left(load_frames(gfx, "images/zumi_down_left", 4), length);
-  Animation down_right(load_frames(gfx, "images/zumi_down_right", 4), length);
-  Animation up_left(load_frames(gfx, "images/zumi_up_left", 4), length);
-  Animation up_right(load_frames(gfx, "images/zumi_up_right", 4), length);
-  std::map<std::string, Animation> animations;
-  animations.emplace("DOWN_RIGHT", std::move(down_right));
-  animations.emplace("DOWN_LEFT", std::move(down_left));
-  animations.emplace("UP_RIGHT", std::move(up_right));
-  animations.emplace("UP_LEFT", std::move(up_left));
-  return Zumi(Animator(std::move(animations), "DOWN_RIGHT"), 60, WIDTH / 2.0, HEIGHT / 2.0 + 100,
-              {1, -1}, false);
+  constexpr std::array<const char*, 4> names{"DOWN_LEFT", "DOWN_RIGHT", "UP_LEFT", "UP_RIGHT"};
+  // Built, and their files read, in the order of the walks.
+  Animator::Named animations;
+  for (std::size_t i = 0; i < ZUMI_WALKS.size(); ++i) {
+    animations.emplace_back(
+        names[i],
+        Animation(load_frames(gfx, "images/" + zumi_stem(ZUMI_WALKS[i]), ZUMI_WALK_FRAMES),
+                  length));
+  }
+  return Zumi(Animator(std::move(animations), Zumi::DOWN_RIGHT), 60, WIDTH / 2.0,
+              HEIGHT / 2.0 + 100, {1, -1}, false);
 }
 
 Gnatling::Gnatling(Animator animator_, double speed_, double x_, double y_, Vec2 direction_,
@@ -127,6 +129,6 @@ void Gnatling::move(Vec2 goal, double dt) {
   check_direction();
 }
 
-void Gnatling::check_direction() { animator.change_animation(direction.x > 0 ? "RIGHT" : "LEFT"); }
+void Gnatling::check_direction() { animator.select(direction.x > 0 ? RIGHT : LEFT); }
 
 }  // namespace buzz

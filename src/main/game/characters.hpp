@@ -41,6 +41,9 @@ class Zumi : public Character {
  public:
   using Character::Character;
 
+  // Her walks, in the order of their animations.
+  enum Walk : std::size_t { DOWN_LEFT, DOWN_RIGHT, UP_LEFT, UP_RIGHT };
+
   // One frame's walk toward `goal`, confined to the walk mask.
   void move(Vec2 goal, double dt, const PixelMap& mask);
   static bool check_map_mask(const PixelMap& mask, Vec2 point);
@@ -52,6 +55,9 @@ Zumi set_zumi_character(Gfx& gfx);
 class Gnatling : public Character {
  public:
   Gnatling(Animator animator, double speed, double x, double y, Vec2 direction, int type = 1);
+
+  // Its flights, in the order of their animations.
+  enum Facing : std::size_t { LEFT, RIGHT };
 
   void move(Vec2 goal, double dt);
   void check_direction();

@@ -1,7 +1,7 @@
-#include "game/screens.hpp"
-
+// The game screen and the two result screens.
 #include <string>
 
+#include "game/session.hpp"
 #include "kit/text.hpp"
 #include "track/track.hpp"
 
@@ -23,31 +23,27 @@ constexpr Vec2 RESULT_TEXT_ANCHOR{WIDTH / 2, HEIGHT - 100};
 constexpr double COUNTDOWN_SIZE = 30;
 constexpr Vec2 COUNTDOWN_ANCHOR{WIDTH / 2, 50};
 
-void result_screen(App& app, const Image& background, const ResultText& text) {
-  app.gfx.draw(background, 0, 0);
-  draw_outlined_text(app.gfx, text.text, RESULT_TEXT_SIZE, text.color, text.ocolor,
-                     RESULT_TEXT_ANCHOR);
-}
-
 }  // namespace
 
-void main_game_screen(App& app) {
-  ShellState& s = app.shell;
-  app.gfx.draw(app.assets.bg_game, 0, 0);
-  s.zumi->to_screen(app.gfx);
-  vignette_check(*app.spotlight, app.gfx, app.engine.score, s.zumi->get_position_center());
-  for (const Gnatling& gnatling : *s.gnatlings) {
-    gnatling.to_screen(app.gfx);
+void draw_game(Gfx& gfx, const GameSession& session, const GameAssets& assets,
+               const Spotlight& spotlight, const tonerain::EngineState& engine) {
+  gfx.draw(assets.background, 0, 0);
+  session.zumi.to_screen(gfx);
+  vignette_check(spotlight, gfx, engine.score, session.zumi.get_position_center());
+  for (const Gnatling& gnatling : session.gnatlings) {
+    gnatling.to_screen(gfx);
   }
-  draw_tonerain(app.gfx, app.engine);
+  draw_tonerain(gfx, engine);
   // Truncated toward zero: the last fraction of a second reads 0, as does the wait after the
   // time-out.
-  draw_outlined_text(app.gfx, std::to_string(trunc_px(s.time_left)), COUNTDOWN_SIZE, colors::Black,
-                     colors::White, COUNTDOWN_ANCHOR);
+  draw_outlined_text(gfx, std::to_string(trunc_px(session.time_left)), COUNTDOWN_SIZE,
+                     colors::Black, colors::White, COUNTDOWN_ANCHOR);
 }
 
-void win_screen(App& app) { result_screen(app, app.assets.bg_win, win_text); }
-
-void lose_screen(App& app) { result_screen(app, app.assets.bg_lose, lose_text); }
+void draw_result(Gfx& gfx, const GameAssets& assets, bool won) {
+  const ResultText& text = won ? win_text : lose_text;
+  gfx.draw(won ? assets.win_screen : assets.lose_screen, 0, 0);
+  draw_outlined_text(gfx, text.text, RESULT_TEXT_SIZE, text.color, text.ocolor, RESULT_TEXT_ANCHOR);
+}
 
 }  // namespace buzz

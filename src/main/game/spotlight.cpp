@@ -1,11 +1,18 @@
 #include "game/spotlight.hpp"
 
+#include "game/swarm.hpp"
+#include "shared/game_data.hpp"
+
 namespace buzz {
 
 namespace {
 
-// The score above which the spotlight grows in (the swarm follows above it too).
-constexpr double SPOTLIGHT_SCORE = 50;
+// The spotlight grows in above the score at which the swarm follows.
+constexpr double SPOTLIGHT_SCORE = FOLLOW_SCORE;
+
+Frames spotlight_frames(Gfx& gfx, std::string_view stem) {
+  return load_frames(gfx, "images/" + std::string(stem), SPOTLIGHT_FRAMES);
+}
 
 // Back to the first frames with the end flags cleared; the time each sequence
 // has gathered stays, so the next step may come before a full interval.
@@ -18,9 +25,9 @@ void reset_both(Spotlight& spotlight) {
 
 Spotlight build_spotlight(Gfx& gfx) {
   return Spotlight{
-      Animation(load_frames(gfx, "images/vignette", 8), 0.46),
-      Animation(load_frames(gfx, "images/vignette_push", 8), 0.3, 0, false),
-      Animation(load_frames(gfx, "images/vignette_shrink", 8), 0.3, 0, false),
+      Animation(spotlight_frames(gfx, SPOTLIGHT_LOOP), 0.46),
+      Animation(spotlight_frames(gfx, SPOTLIGHT_PUSH), 0.3, 0, false),
+      Animation(spotlight_frames(gfx, SPOTLIGHT_SHRINK), 0.3, 0, false),
   };
 }
 

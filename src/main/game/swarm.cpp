@@ -8,20 +8,7 @@ namespace buzz {
 
 namespace {
 
-const char* colour_name(int type) {
-  switch (type) {
-    case 1:
-      return "blue";
-    case 2:
-      return "pink";
-    case 3:
-      return "yellow";
-    default:
-      return "brown";
-  }
-}
-
-constexpr int COLOUR_TYPES = 4;
+constexpr int COLOUR_TYPES = static_cast<int>(GNATLING_COLOURS.size());
 // How far below itself a leaving gnatling aims: always beyond the stop distance.
 constexpr double FALL_GOAL = 100;
 
@@ -29,18 +16,24 @@ constexpr double FALL_GOAL = 100;
 
 Gnatling set_gnatling_character(Gfx& gfx, tonerain::Random& random, int type) {
   constexpr double length = 0.1;
-  const std::string stem = std::string("images/gnatling_") + colour_name(type);
+  // A type outside 1 to 3 wears the last colour.
+  const std::string_view colour = GNATLING_COLOURS[static_cast<std::size_t>(
+      type >= 1 && type < COLOUR_TYPES ? type - 1 : COLOUR_TYPES - 1)];
+  const auto frames = [&](bool right) {
+    return load_frames(gfx, "images/" + gnatling_stem(colour, right), GNATLING_WING_FRAMES);
+  };
   // LEFT first, then RIGHT: the order in which the files are read.
-  Animation left(load_frames(gfx, stem + "_left_fly", 4), length);
-  Animation right(load_frames(gfx, stem + "_right_fly", 4), length);
-  std::map<std::string, Animation> animations;
-  animations.emplace("LEFT", std::move(left));
-  animations.emplace("RIGHT", std::move(right));
+  Animation left(frames(false), length);
+  Animation right(frames(true), length);
+  std::vector<std::pair<std::string, Animation>> animations;
+  animations.emplace_back("LEFT", std::move(left));
+  animations.emplace_back("RIGHT", std::move(right));
   // The draws in this order: home x, home y, speed.
   const int home_x = random.uniform_int(50, WIDTH - 50);
   const int home_y = random.uniform_int(50, HEIGHT - 200);
   const int speed = random.uniform_int(40, 55);
-  return Gnatling(Animator(std::move(animations), "RIGHT"), speed, home_x, home_y, {-1, 0}, type);
+  return Gnatling(Animator(std::move(animations), Gnatling::RIGHT), speed, home_x, home_y, {-1, 0},
+                  type);
 }
 
 std::vector<Gnatling> set_gnatlings(Gfx& gfx, tonerain::Random& random, int amount) {

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "game/characters.hpp"
+#include "shared/game_data.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {
 
 inline constexpr double LEAVING_LINE = HEIGHT - 100;  // 700
 inline constexpr double REMOVAL_LINE = HEIGHT + 20;   // 820
-inline constexpr double FOLLOW_RADIUS = 250;
+// Above this score the gnatlings within FOLLOW_RADIUS of Zumi follow her.
 inline constexpr double FOLLOW_SCORE = 50;
 
 Gnatling set_gnatling_character(Gfx& gfx, tonerain::Random& random, int type);

@@ -1,5 +1,6 @@
 #include "kit/animation.hpp"
 
+#include <stdexcept>
 #include <utility>
 
 namespace buzz {
@@ -54,15 +55,33 @@ void Animation::change_animation_time(double newlength) {
   middle_time = newlength / static_cast<double>(images.size());
 }
 
-Animator::Animator(std::map<std::string, Animation> all_animations_, std::string first_state)
-    : all_animations(std::move(all_animations_)) {
-  change_animation(first_state);
+Animator::Animator(Named animations, std::size_t first) {
+  names_.reserve(animations.size());
+  animations_.reserve(animations.size());
+  for (auto& [name, animation] : animations) {
+    names_.push_back(std::move(name));
+    animations_.push_back(std::move(animation));
+  }
+  if (first >= animations_.size()) throw std::out_of_range("no animation to select first");
+  selected_ = first;
 }
 
-void Animator::change_animation(const std::string& selected) {
-  // The sequence left and the one chosen both keep their frame and gathered time.
-  selected_animation = selected;
+Animator::Animator(std::map<std::string, Animation> animations, const std::string& first) {
+  for (auto& [name, animation] : animations) {
+    names_.push_back(name);
+    animations_.push_back(std::move(animation));
+  }
+  selected_ = index_of(first);
 }
+
+std::size_t Animator::index_of(const std::string& name) const {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) return i;
+  }
+  throw std::out_of_range("no animation " + name);
+}
+
+void Animator::change_animation(const std::string& name) { selected_ = index_of(name); }
 
 void Animator::to_screen(Gfx& gfx, double x, double y) const { selected().to_screen(gfx, x, y); }
 

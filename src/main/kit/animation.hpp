@@ -39,21 +39,38 @@ class Animation {
   bool end_of_animation = false;
 };
 
+// Named sequences, one of them selected. The frame reaches the selected one by
+// its index; names are for building, inspection and tests.
 class Animator {
  public:
-  Animator(std::map<std::string, Animation> all_animations, std::string first_state);
+  using Named = std::vector<std::pair<std::string, Animation>>;
+  // The sequences in index order; `first` is the index of the one selected first.
+  Animator(Named animations, std::size_t first);
+  // The sequences in the order of their names.
+  Animator(std::map<std::string, Animation> animations, const std::string& first);
 
-  void change_animation(const std::string& selected);
+  // The sequence left and the one chosen both keep their frame and gathered time.
+  void select(std::size_t index) { selected_ = index; }
+  void change_animation(const std::string& name);
   void to_screen(Gfx& gfx, double x, double y) const;
   void check_state(double dt);
   Rect get_rect(double x, double y) const;
   void reset_state();
 
-  Animation& selected() { return all_animations.at(selected_animation); }
-  const Animation& selected() const { return all_animations.at(selected_animation); }
+  Animation& selected() { return animations_[selected_]; }
+  const Animation& selected() const { return animations_[selected_]; }
+  const std::string& selected_animation() const { return names_[selected_]; }
+  std::size_t selected_index() const { return selected_; }
+  Animation& animation(const std::string& name) { return animations_[index_of(name)]; }
+  const Animation& animation(const std::string& name) const { return animations_[index_of(name)]; }
+  std::size_t size() const { return animations_.size(); }
 
-  std::map<std::string, Animation> all_animations;
-  std::string selected_animation;
+ private:
+  std::size_t index_of(const std::string& name) const;
+
+  std::vector<std::string> names_;
+  std::vector<Animation> animations_;
+  std::size_t selected_ = 0;
 };
 
 // Loads frames "<stem>1.png" … "<stem><count>.png" from the shared cache.

@@ -28,6 +28,13 @@ void Button::build_collision() {
   collision = Rect::midbottom(position.x, position.y, size * utf8_length(text), size * 1.5);
 }
 
+void play_button_sound(Audio& audio, Sound& sound, double volume) {
+  constexpr int fade_ms = 200;
+  audio.set_volume(sound, volume);
+  audio.play(sound);
+  audio.fade_out(sound, fade_ms);
+}
+
 namespace {
 
 template <typename Entries>

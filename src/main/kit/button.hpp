@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx.hpp"
+#include "platform/sound.hpp"
 
 namespace buzz {
 
@@ -31,6 +32,9 @@ class Button {
  private:
   void build_collision();
 };
+
+// A hover or click sound: at `volume`, then faded over 200 ms.
+void play_button_sound(Audio& audio, Sound& sound, double volume);
 
 // An ordered table of buttons by key: the order of drawing and of every search.
 class ButtonTable {

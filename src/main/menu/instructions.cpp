@@ -114,26 +114,26 @@ ButtonTable set_instruction_buttons() {
   return buttons;
 }
 
-void draw_instruction(App& app) {
-  const int page = app.shell.instruction_page;
+void draw_instruction(Gfx& gfx, const Menu& menu, const MenuAssets& assets) {
+  const int page = menu.settings.instruction_page;
   // A window-sized sheet from x 400: the window cuts off what lies beyond its right edge.
-  app.gfx.fill_rect({static_cast<int>(overlay_x), 0, WIDTH, HEIGHT}, colors::White, overlay_alpha);
-  for (const auto& [key, button] : app.instruction_buttons) button.to_screen(app.gfx);
+  gfx.fill_rect({static_cast<int>(overlay_x), 0, WIDTH, HEIGHT}, colors::White, overlay_alpha);
+  for (const auto& [key, button] : menu.instruction_buttons) button.to_screen(gfx);
   for (const auto& line : lines) {
     if (line.page != page) continue;
     const LineLook l = look(line.style);
-    draw_outlined_text(app.gfx, line.text, l.size, l.color, l.ocolor, {l.x, line.y});
+    draw_outlined_text(gfx, line.text, l.size, l.color, l.ocolor, {l.x, line.y});
   }
-  if (page >= 1 && page <= static_cast<int>(app.assets.instr.size())) {
-    app.gfx.draw(app.assets.instr[page - 1], picture_corner.x, picture_corner.y);
+  if (page >= 1 && page <= static_cast<int>(assets.pages.size())) {
+    gfx.draw(assets.pages[page - 1], picture_corner.x, picture_corner.y);
   }
 }
 
-void turn_page(App& app, Point pos) {
-  int& page = app.shell.instruction_page;
-  if (app.instruction_buttons.at("NEXT_PAGE").collidepoint(pos)) {
+void turn_page(Menu& menu, Point pos) {
+  int& page = menu.settings.instruction_page;
+  if (menu.instruction_buttons.at("NEXT_PAGE").collidepoint(pos)) {
     if (page < INSTRUCTION_PAGES) ++page;
-  } else if (app.instruction_buttons.at("PREVIOUS_PAGE").collidepoint(pos)) {
+  } else if (menu.instruction_buttons.at("PREVIOUS_PAGE").collidepoint(pos)) {
     if (page != 1) --page;
   }
 }

@@ -3,7 +3,8 @@
 
 #include <span>
 
-#include "app.hpp"
+#include "kit/button.hpp"
+#include "menu/menu.hpp"
 
 namespace buzz {
 
@@ -24,8 +25,8 @@ struct InstructionLine {
 std::span<const InstructionLine> instruction_lines();
 
 ButtonTable set_instruction_buttons();
-void draw_instruction(App& app);
+void draw_instruction(Gfx& gfx, const Menu& menu, const MenuAssets& assets);
 // A left click with the pages shown, in the menu, with the curtain idle.
-void turn_page(App& app, Point pos);
+void turn_page(Menu& menu, Point pos);
 
 }  // namespace buzz

@@ -1,13 +1,24 @@
 #include "menu/menu.hpp"
 
 #include <algorithm>
+#include <string>
 
-#include "game/flow.hpp"
 #include "menu/instructions.hpp"
-#include "shell.hpp"
 #include "track/track.hpp"
 
 namespace buzz {
+
+MenuAssets load_menu_assets(Gfx& gfx, Audio& audio) {
+  MenuAssets a;
+  a.background = gfx.load_image("images/main_menu.jpg");
+  for (std::size_t i = 0; i < a.pages.size(); ++i) {
+    a.pages[i] = gfx.load_image("images/instruction" + std::to_string(i + 1) + ".jpg");
+  }
+  // Separate sounds even where they share a file with a note: each has its own volume.
+  a.hover_sound = audio.load(gfx.path("sounds/e4.ogg"), "hover");
+  a.click_sound = audio.load(gfx.path("sounds/g4.ogg"), "click");
+  return a;
+}
 
 ButtonTable set_buttons() {
   const double x_pos = WIDTH / 5.0;  // 200
@@ -30,14 +41,21 @@ ButtonTable set_buttons() {
   return buttons;
 }
 
+Menu make_menu() { return Menu{MenuSettings{}, set_buttons(), set_instruction_buttons()}; }
+
 namespace {
 
+void show_switch(Button& button, const SwitchTexts& texts, bool on) {
+  const char* label = on ? texts.on : texts.off;
+  if (button.text != label) button.change_text(label);
+}
+
 // The hover sound plays once per entry: only when the flag goes from clear to set.
-void update_hover(App& app, ButtonTable& table, Point pos) {
+void update_hover(ButtonTable& table, Sound& hover_sound, Audio& audio, double volume, Point pos) {
   for (auto& [key, button] : table) {
     if (button.collidepoint(pos)) {
       if (!button.hover) {
-        play_ui_sound(app, app.assets.hover_sound);
+        play_button_sound(audio, hover_sound, volume);
         button.hover = true;
       }
     } else {
@@ -46,104 +64,102 @@ void update_hover(App& app, ButtonTable& table, Point pos) {
   }
 }
 
-void click_sounds(App& app, const ButtonTable& table, Point pos) {
+void click_sounds(const ButtonTable& table, Sound& click_sound, Audio& audio, double volume,
+                  Point pos) {
   for (const auto& [key, button] : table) {
-    if (button.collidepoint(pos)) play_ui_sound(app, app.assets.click_sound);
+    if (button.collidepoint(pos)) play_button_sound(audio, click_sound, volume);
   }
 }
 
-void switch_text(Button& button, const SwitchTexts& texts, bool on) {
-  button.change_text(on ? texts.on : texts.off);
+void toggle_easy_mode(tonerain::EngineState& engine) {
+  engine.easy_add = engine.easy_add == 0 ? tonerain::EASY_ADD : 0;
 }
 
-void toggle_easy_mode(App& app) {
-  app.engine.easy_add = app.engine.easy_add == 0 ? 10 : 0;
-  switch_text(app.buttons.at("EASY_MODE"), EASY_MODE_TEXTS, app.engine.easy_add != 0);
-}
-
-void toggle_autoplay(App& app) {
-  if (!app.shell.autoplay) {
-    app.shell.autoplay = true;
-    tonerain::reset_tonerain(app.engine);
-    tonerain::create_tonerain(app.engine);  // the whole tune, in the order of the current mode
+void toggle_autoplay(MenuSettings& settings, tonerain::EngineState& engine) {
+  if (!settings.autoplay) {
+    settings.autoplay = true;
+    tonerain::reset_tonerain(engine);
+    tonerain::create_tonerain(engine);  // the whole tune, in the order of the current mode
   } else {
-    tonerain::reset_tonerain(app.engine);
-    app.shell.autoplay = false;
+    tonerain::reset_tonerain(engine);
+    settings.autoplay = false;
   }
-  switch_text(app.buttons.at("AUTO_PLAY"), AUTO_PLAY_TEXTS, app.shell.autoplay);
 }
 
 // One-key play and autoplay do not mix: switching the mode stops autoplay and
 // empties the track whichever way it goes.
-void toggle_one_key(App& app) {
-  switch_text(app.buttons.at("ONE_KEY"), ONE_KEY_TEXTS, !app.engine.one_key_mode);
-  app.shell.autoplay = false;
-  switch_text(app.buttons.at("AUTO_PLAY"), AUTO_PLAY_TEXTS, false);
-  tonerain::reset_tonerain(app.engine);
-  app.engine.one_key_mode = !app.engine.one_key_mode;
+void toggle_one_key(MenuSettings& settings, tonerain::EngineState& engine) {
+  settings.autoplay = false;
+  tonerain::reset_tonerain(engine);
+  engine.one_key_mode = !engine.one_key_mode;
 }
 
 // Steps of 0.1 add up in double precision; only the clamp bounds them.
-void change_volume(App& app, double step) {
-  app.shell.volume = std::clamp(app.shell.volume + step, 0.0, 1.0);
+void change_volume(MenuSettings& settings, double step) {
+  settings.volume = std::clamp(settings.volume + step, 0.0, 1.0);
 }
 
-void button_action(App& app, const std::string& key) {
+MenuRequest button_action(Menu& menu, tonerain::EngineState& engine, const std::string& key) {
+  MenuSettings& s = menu.settings;
   if (key == "PLAY") {
-    down_curtain(app.shell);
+    return MenuRequest::Play;
   } else if (key == "EASY_MODE") {
-    toggle_easy_mode(app);
+    toggle_easy_mode(engine);
   } else if (key == "AUTO_PLAY") {
-    toggle_autoplay(app);
+    toggle_autoplay(s, engine);
   } else if (key == "ONE_KEY") {
-    toggle_one_key(app);
+    toggle_one_key(s, engine);
   } else if (key == "LOUDER") {
-    change_volume(app, 0.1);
+    change_volume(s, VOLUME_STEP);
   } else if (key == "QUIETER") {
-    change_volume(app, -0.1);
+    change_volume(s, -VOLUME_STEP);
   } else if (key == "INSTRUCTION") {
-    app.shell.show_instruction = !app.shell.show_instruction;
+    s.show_instruction = !s.show_instruction;
   }
+  return MenuRequest::None;
 }
 
 }  // namespace
 
-void on_mouse_move(App& app, Point pos) {
-  app.shell.mouse_pos = pos;
-  if (app.shell.game_state != GameState::Menu) return;
-  update_hover(app, app.buttons, pos);
-  if (app.shell.show_instruction) update_hover(app, app.instruction_buttons, pos);
+void update_switch_labels(Menu& menu, const tonerain::EngineState& engine) {
+  show_switch(menu.buttons.at("EASY_MODE"), EASY_MODE_TEXTS, engine.easy_add != 0);
+  show_switch(menu.buttons.at("AUTO_PLAY"), AUTO_PLAY_TEXTS, menu.settings.autoplay);
+  show_switch(menu.buttons.at("ONE_KEY"), ONE_KEY_TEXTS, engine.one_key_mode);
 }
 
-void on_mouse_down(App& app, int button, Point pos) {
-  if (button != 1) return;
-
-  // The click is heard even while the curtain moves and the click itself is dropped.
-  if (app.shell.game_state == GameState::Menu) {
-    click_sounds(app, app.buttons, pos);
-    if (app.shell.show_instruction) click_sounds(app, app.instruction_buttons, pos);
+void menu_pointer_move(Menu& menu, MenuAssets& assets, Audio& audio, Point pos) {
+  const double volume = menu.settings.volume;
+  update_hover(menu.buttons, assets.hover_sound, audio, volume, pos);
+  if (menu.settings.show_instruction) {
+    update_hover(menu.instruction_buttons, assets.hover_sound, audio, volume, pos);
   }
-  if (app.shell.curtain_direction != 0) return;
+}
 
-  if (app.shell.game_state != GameState::Menu) {
-    game_click_rules(app);
-    return;
+MenuRequest menu_click(Menu& menu, MenuAssets& assets, Audio& audio, tonerain::EngineState& engine,
+                       Point pos, bool curtain_resting) {
+  const double volume = menu.settings.volume;
+  click_sounds(menu.buttons, assets.click_sound, audio, volume, pos);
+  if (menu.settings.show_instruction) {
+    click_sounds(menu.instruction_buttons, assets.click_sound, audio, volume, pos);
   }
-  if (app.shell.show_instruction) turn_page(app, pos);
-  for (auto& [key, menu_button] : app.buttons) {
-    if (menu_button.collidepoint(pos)) {
-      button_action(app, key);
-      return;
+  if (!curtain_resting) return MenuRequest::None;
+
+  if (menu.settings.show_instruction) turn_page(menu, pos);
+  for (const auto& [key, button] : menu.buttons) {
+    if (button.collidepoint(pos)) {
+      return button_action(menu, engine, key);
     }
   }
+  return MenuRequest::None;
 }
 
-void main_menu_screen(App& app) {
-  app.gfx.draw(app.assets.bg_main_menu, 0, 0);
-  for (const auto& [key, button] : app.buttons) button.to_screen(app.gfx);
-  if (app.shell.show_instruction) draw_instruction(app);
+void draw_menu(Gfx& gfx, const Menu& menu, const MenuAssets& assets,
+               const tonerain::EngineState& engine) {
+  gfx.draw(assets.background, 0, 0);
+  for (const auto& [key, button] : menu.buttons) button.to_screen(gfx);
+  if (menu.settings.show_instruction) draw_instruction(gfx, menu, assets);
   // The track comes last: its falling lines pass over the left part of the buttons.
-  draw_tonerain(app.gfx, app.engine);
+  draw_tonerain(gfx, engine);
 }
 
 }  // namespace buzz

@@ -1,8 +1,12 @@
-// The main menu: its seven buttons and their actions, the pointer handlers of
-// every screen, and the menu screen with the practice track.
+// The main menu: its settings, its seven buttons and their actions, the
+// pointer over it, and the menu screen with the practice track.
 #pragma once
 
-#include "app.hpp"
+#include <array>
+
+#include "kit/button.hpp"
+#include "platform/sound.hpp"
+#include "tonerain/tonerain.hpp"
 
 namespace buzz {
 
@@ -14,12 +18,50 @@ struct SwitchTexts {
 inline constexpr SwitchTexts EASY_MODE_TEXTS{"Проще (выкл)", "Проще (вкл)"};
 inline constexpr SwitchTexts AUTO_PLAY_TEXTS{"Авто (выкл)", "Авто (вкл)"};
 inline constexpr SwitchTexts ONE_KEY_TEXTS{"Одинарный (выкл)", "Одинарный (вкл)"};
-// The end of every game turns the autoplay button back to this.
-inline constexpr const char* AUTO_PLAY_OFF_TEXT = AUTO_PLAY_TEXTS.off;
+
+inline constexpr double VOLUME_STEP = 0.1;
+
+// What the player set in the menu. Easy and one-key play are the note engine's
+// own modes and live there.
+struct MenuSettings {
+  bool autoplay = false;
+  double volume = 0.5;
+  bool show_instruction = false;
+  int instruction_page = 1;
+};
+
+// The menu's pictures and sounds.
+struct MenuAssets {
+  Image background;
+  std::array<Image, 5> pages;  // the pictures of instruction pages 1 to 5
+  Sound hover_sound;
+  Sound click_sound;
+};
+MenuAssets load_menu_assets(Gfx& gfx, Audio& audio);
+
+struct Menu {
+  MenuSettings settings;
+  ButtonTable buttons;
+  ButtonTable instruction_buttons;
+};
 
 ButtonTable set_buttons();
-void on_mouse_move(App& app, Point pos);
-void on_mouse_down(App& app, int button, Point pos);
-void main_menu_screen(App& app);
+Menu make_menu();
+
+// The switches' labels as the settings and the engine's modes say.
+void update_switch_labels(Menu& menu, const tonerain::EngineState& engine);
+
+// What a click in the menu asks of the screens above it.
+enum class MenuRequest { None, Play };
+
+// The pointer moved over the menu: hover flags and their sounds.
+void menu_pointer_move(Menu& menu, MenuAssets& assets, Audio& audio, Point pos);
+// A left click on the menu screen. The click is heard even while the curtain
+// moves; only with the curtain at rest does it act.
+MenuRequest menu_click(Menu& menu, MenuAssets& assets, Audio& audio, tonerain::EngineState& engine,
+                       Point pos, bool curtain_resting);
+
+void draw_menu(Gfx& gfx, const Menu& menu, const MenuAssets& assets,
+               const tonerain::EngineState& engine);
 
 }  // namespace buzz

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-namespace buzz {
+#include "shared/game_data.hpp"
 
-inline constexpr int WIDTH = 1000;
-inline constexpr int HEIGHT = 800;
+namespace buzz {
 
 struct Vec2 {
   double x = 0;

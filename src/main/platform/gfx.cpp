@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace buzz {
 
@@ -84,11 +85,15 @@ int line_top_in_surface(TTF_Font* font, const std::string& text) {
 
 }  // namespace
 
+bool Gfx::TextKeyLess::operator()(const TextKey& a, const TextKey& b) const {
+  return std::tie(a.text, a.size, a.color.r, a.color.g, a.color.b) <
+         std::tie(b.text, b.size, b.color.r, b.color.g, b.color.b);
+}
+
 const Image& Gfx::text(const std::string& text, int pixel_size, Color color) {
-  auto key = std::make_tuple(text, pixel_size, color.r, color.g, color.b);
-  auto it = texts_.find(key);
+  auto it = texts_.find(TextKey{text, pixel_size, color});
   if (it != texts_.end()) {
-    return it->second;
+    return it->second->image;
   }
   TTF_Font* f = font(pixel_size);
   const int line_h = TTF_FontHeight(f);
@@ -110,7 +115,10 @@ const Image& Gfx::text(const std::string& text, int pixel_size, Color color) {
     image.drawn_h = image.h;
     image.h = line_h;
   }
-  return texts_.emplace(std::move(key), std::move(image)).first->second;
+  // The key views the entry's own copy of the text, which stays put on the heap.
+  auto entry = std::make_unique<TextEntry>(TextEntry{text, std::move(image)});
+  const TextKey key{entry->text, pixel_size, color};
+  return texts_.emplace(key, std::move(entry)).first->second->image;
 }
 
 void Gfx::draw(const Image& image, double x, double y) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/geometry.hpp"
@@ -49,7 +50,22 @@ class Gfx {
   std::filesystem::path data_dir_;
   std::map<std::string, std::shared_ptr<const Image>> images_;
   std::map<int, FontPtr> fonts_;
-  std::map<std::tuple<std::string, int, std::uint8_t, std::uint8_t, std::uint8_t>, Image> texts_;
+  // Rendered texts by (text, size, colour); looked up with a view of the text, so a hit
+  // allocates nothing.
+  struct TextKey {
+    std::string_view text;  // points into the map's own copy once stored
+    int size;
+    Color color;
+  };
+  struct TextKeyLess {
+    using is_transparent = void;
+    bool operator()(const TextKey& a, const TextKey& b) const;
+  };
+  struct TextEntry {
+    std::string text;
+    Image image;
+  };
+  std::map<TextKey, std::unique_ptr<TextEntry>, TextKeyLess> texts_;
 };
 
 }  // namespace buzz

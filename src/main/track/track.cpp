@@ -36,7 +36,7 @@ LineColors line_colors_of(int position, bool failed, bool one_key_mode) {
 
 }  // namespace
 
-void draw_tonerain(Gfx& gfx, tonerain::EngineState& engine) {
+void draw_tonerain(Gfx& gfx, const tonerain::EngineState& engine) {
   const tonerain::BarBox bar = tonerain::get_playing_bar_box_params();
   const int mid_y = bar.bar_y + bar.bar_h / 2;
 
@@ -58,9 +58,9 @@ void draw_tonerain(Gfx& gfx, tonerain::EngineState& engine) {
   draw_possible_positions(gfx, engine);
 }
 
-void note_lines_to_screen(Gfx& gfx, tonerain::EngineState& engine) {
-  for (tonerain::NoteLine& line : engine.note_lines) {
-    const tonerain::BoxParams p = line.get_box_params(engine.one_key_mode);
+void note_lines_to_screen(Gfx& gfx, const tonerain::EngineState& engine) {
+  for (const tonerain::NoteLine& line : engine.note_lines) {
+    const tonerain::BoxParams p = line.get_box_params();
     if (p.position == 0) {
       continue;  // a rest leaves a gap in the track
     }

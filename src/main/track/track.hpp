@@ -17,9 +17,8 @@ inline constexpr LineColors left_line_colors{{238, 135, 131}, {242, 99, 94}};
 inline constexpr LineColors middle_line_colors{{88, 221, 67}, {65, 200, 44}};
 inline constexpr LineColors right_line_colors{{75, 191, 255}, {51, 173, 241}};
 
-// Drawing moves every line to the middle column in one-key mode, hence the non-const state.
-void draw_tonerain(Gfx& gfx, tonerain::EngineState& engine);
-void note_lines_to_screen(Gfx& gfx, tonerain::EngineState& engine);
+void draw_tonerain(Gfx& gfx, const tonerain::EngineState& engine);
+void note_lines_to_screen(Gfx& gfx, const tonerain::EngineState& engine);
 void draw_note_line(Gfx& gfx, const Rect& box, int position, bool failed, bool one_key_mode);
 void draw_possible_positions(Gfx& gfx, const tonerain::EngineState& engine);
 

@@ -1,0 +1,17 @@
+// SDL without a display or a sound card: the dummy video and audio drivers and
+// the software renderer. The scenario driver, every test program and the
+// benchmarks run this way, so their pixels are the same everywhere.
+#pragma once
+
+#include <cstdlib>
+
+namespace buzz {
+
+// Set before SDL starts. Overrides what the environment asked for.
+inline void use_headless_drivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+}  // namespace buzz

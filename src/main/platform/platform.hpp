@@ -1,0 +1,50 @@
+// The window, the renderer and the SDL libraries under them, started in order
+// and shut down in reverse order, also when starting fails half-way.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/sdl.hpp"
+
+namespace buzz {
+
+// How the platform is set up: the real window, or the headless driver's.
+struct PlatformOptions {
+  std::filesystem::path data_dir;
+  bool headless = false;  // dummy drivers, software renderer, hidden window
+  bool quiet_audio = false;
+};
+
+// One started SDL library: SDL itself, SDL_image or SDL_ttf. Each quits in its
+// destructor, so a failure later in start-up still shuts down what started.
+class SdlLibrary {
+ public:
+  using Quit = void (*)();
+  SdlLibrary(bool started, Quit quit) : quit_(started ? quit : nullptr) {}
+  ~SdlLibrary() {
+    if (quit_) quit_();
+  }
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+
+ private:
+  Quit quit_;
+};
+
+class Platform {
+ public:
+  explicit Platform(const PlatformOptions& options);
+
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+ private:
+  // Declared in the order of starting; members are destroyed in reverse.
+  SdlLibrary sdl_;
+  SdlLibrary img_;
+  SdlLibrary ttf_;
+  WindowPtr window_;
+  RendererPtr renderer_;
+};
+
+}  // namespace buzz
