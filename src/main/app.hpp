@@ -61,6 +61,7 @@ struct PlatformOptions {
   std::filesystem::path data_dir;
   bool headless = false;  // dummy drivers, software renderer, hidden window
   bool quiet_audio = false;
+  bool fullscreen = false;  // --fullscreen
 };
 
 // The window, renderer and audio; torn down in reverse order of building.
