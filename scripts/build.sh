@@ -7,5 +7,8 @@ build="${BUZZ_BUILD_DIR:-$root/build}"
 bash "$root/scripts/install-deps.sh" game tests
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Objects keyed without the build folder's path, so that the install test's second build of the
+# game (in another folder, same flags) reuses them.
+export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 cmake --build "$build" -j"$(nproc)"
