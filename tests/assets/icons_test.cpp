@@ -22,7 +22,7 @@ TEST_P(IconSizes, SquareOfItsFolderSizeWithClearCornersAndASolidMiddle) {
   ASSERT_TRUE(icon) << name << ": " << IMG_GetError();
   EXPECT_EQ(icon->w, size);
   EXPECT_EQ(icon->h, size);
-  for (const auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+  for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
     EXPECT_EQ(pixel(icon.get(), x, y).a, 0) << name << " corner " << x << "," << y;
   }
   EXPECT_EQ(pixel(icon.get(), size / 2, size / 2).a, 255) << name;
