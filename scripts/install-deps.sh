@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are not installed yet.
+# Installs the Debian packages of the named lists that are not installed yet:
+#   install-deps.sh game [tests] [deb]   reads scripts/packages-<name>.txt
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(sed -e 's/#.*//' "$here/packages.txt" | awk 'NF {print $1}')
+if [ $# -eq 0 ]; then
+  echo "usage: install-deps.sh LIST... (game, tests, deb)" >&2
+  exit 2
+fi
+wanted=()
+for list in "$@"; do
+  file="$here/packages-$list.txt"
+  if [ ! -f "$file" ]; then
+    echo "setup: no package list $file" >&2
+    exit 2
+  fi
+  mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' "$file" | awk 'NF {print $1}')
+done
 missing=()
 for pkg in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
@@ -10,7 +23,7 @@ for pkg in "${wanted[@]}"; do
   fi
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all Debian packages present"
+  echo "setup: all Debian packages present ($*)"
   exit 0
 fi
 echo "setup: installing ${missing[*]}"

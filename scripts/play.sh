@@ -1,8 +1,39 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Builds only what the game needs (the forge, the data it makes, the game) in Release in
+# build-game/, then starts the game; arguments go to the game (e.g. --fullscreen).
+# A later launch with nothing changed since the last build starts the game at once: no package
+# check, no configure, no build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUZZ_BUILD_DIR:-$root/build}"
-bash "$root/scripts/build.sh"
-cd "$build/data"
-exec "$build/src/main/buzzabout"
+build="${BUZZ_GAME_BUILD_DIR:-$root/build-game}"
+game="$build/src/main/buzzabout"
+stamp="$build/.built"
+
+changed() {
+  [ ! -x "$game" ] || [ ! -f "$stamp" ] || [ -n "$(find "$root/CMakeLists.txt" "$root/src" \
+    "$root/tools" "$root/packaging" "$root/scripts/packages-game.txt" -newer "$stamp" -print \
+    -quit 2>/dev/null)" ]
+}
+
+if ! changed; then exec "$game" "$@"; fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "play: first build of the game: about 2 minutes on 2 cores (the tests are not built);"
+  echo "play: later launches start the game at once."
+fi
+bash "$root/scripts/install-deps.sh" game
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  echo "play: configuring (log in $build/configure.log)"
+  mkdir -p "$build"
+  if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF \
+      -DBUZZ_BENCH=OFF -DBUZZ_DRIVER=OFF "${launcher[@]}" >"$build/configure.log" 2>&1; then
+    cat "$build/configure.log" >&2
+    exit 1
+  fi
+fi
+echo "play: building the game"
+cmake --build "$build" --target buzzabout -j"$(nproc)"
+touch "$stamp"
+exec "$game" "$@"

@@ -3,42 +3,82 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "start_up_errors.hpp"
+
 namespace buzz {
 
-namespace {
+namespace fs = std::filesystem;
 
-bool holds_game_data(const std::filesystem::path& dir) {
-  std::error_code ec;
-  return std::filesystem::is_directory(dir / "images", ec) &&
-         std::filesystem::is_directory(dir / "sounds", ec) &&
-         std::filesystem::is_directory(dir / "fonts", ec);
+std::vector<DataPlace> data_places(const DataLookup& lookup) {
+  if (lookup.flag && !lookup.flag->empty()) return {{*lookup.flag, "--data"}};
+  if (lookup.env && !lookup.env->empty()) return {{*lookup.env, "BUZZABOUT_DATA"}};
+  std::vector<DataPlace> places;
+  if (lookup.exe_dir.empty()) return places;
+  places.push_back({(lookup.exe_dir / lookup.installed_from_bin).lexically_normal(), "installed"});
+  if (!lookup.build_root_from_bin.empty()) {
+    const fs::path root = (lookup.exe_dir / lookup.build_root_from_bin).lexically_normal();
+    std::error_code ec;
+    if (fs::is_regular_file(root / "CMakeCache.txt", ec)) {
+      places.push_back({(root / lookup.build_data_from_root).lexically_normal(), "build tree"});
+    }
+  }
+  return places;
 }
 
-// An installed game keeps its data in <prefix>/share/buzzabout beside <prefix>/bin.
-std::filesystem::path installed_data_dir() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) return {};
-  const std::filesystem::path dir = std::filesystem::path(base) / ".." / "share" / "buzzabout";
-  SDL_free(base);
-  return dir;
+bool holds_game_data(const fs::path& dir) {
+  static constexpr const char* must_exist[] = {"fonts/wellwaitfree.ttf", "images/main_menu.jpg",
+                                               "images/background_mask.jpg", "sounds/win.ogg"};
+  for (const char* name : must_exist) {
+    std::error_code ec;
+    if (!fs::is_regular_file(dir / name, ec)) return false;
+  }
+  return true;
 }
 
-}  // namespace
+DataSearch find_data_dir(const DataLookup& lookup) {
+  DataSearch search;
+  for (DataPlace& place : data_places(lookup)) {
+    const bool good = holds_game_data(place.dir);
+    search.tried.push_back(std::move(place));
+    if (good) {
+      search.found = search.tried.back().dir;
+      break;
+    }
+  }
+  return search;
+}
 
-std::filesystem::path find_data_dir(const std::filesystem::path& built_data_dir) {
-  std::error_code ec;
-  const auto cwd = std::filesystem::current_path(ec);
-  if (!ec && holds_game_data(cwd)) {
-    return cwd;
+std::string data_not_found_message(const DataSearch& search) {
+  if (search.tried.empty()) {
+    return "cannot find the game's data: the program cannot tell where it is; use --data DIR";
   }
-  if (const auto installed = installed_data_dir();
-      !installed.empty() && holds_game_data(installed)) {
-    return installed.lexically_normal();
+  std::string line = "cannot find the game's data; looked in";
+  for (std::size_t i = 0; i < search.tried.size(); ++i) {
+    line +=
+        (i == 0 ? " " : ", ") + search.tried[i].dir.string() + " (" + search.tried[i].origin + ")";
   }
-  return built_data_dir;
+  return line;
+}
+
+DataLookup data_lookup_here(std::optional<fs::path> flag, fs::path installed_from_bin,
+                            fs::path build_root_from_bin, fs::path build_data_from_root) {
+  DataLookup lookup;
+  lookup.flag = std::move(flag);
+  if (const char* env = std::getenv("BUZZABOUT_DATA"); env != nullptr && *env != '\0') {
+    lookup.env = fs::path(env);
+  }
+  if (char* base = SDL_GetBasePath(); base != nullptr) {  // the real folder, links resolved
+    lookup.exe_dir = base;
+    SDL_free(base);
+  }
+  lookup.installed_from_bin = std::move(installed_from_bin);
+  lookup.build_root_from_bin = std::move(build_root_from_bin);
+  lookup.build_data_from_root = std::move(build_data_from_root);
+  return lookup;
 }
 
 bool display_exists() {
@@ -50,6 +90,8 @@ bool display_exists() {
 void report_fatal(const char* program, const std::string& message, bool show_box) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
   if (show_box) {
+    // The box runs its own event loop that knows nothing of our stop flag.
+    let_stop_signals_kill();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Buzzabout", message.c_str(), nullptr);
   }
 }

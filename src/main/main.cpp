@@ -1,15 +1,94 @@
-// The game: opens the window and runs frames at up to 60 a second until it is closed.
+// The game: reads its command line, finds its data and a display, opens the window and runs
+// frames at up to 60 a second until it is closed or stopped by a signal.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
+#include "cli.hpp"
 #include "data_dir.hpp"
 #include "shell.hpp"
+#include "start_up_errors.hpp"
 
-int main(int, char**) {
+namespace {
+
+constexpr const char* program = "buzzabout";
+
+// Starts video and makes sure it shows on a real display; one line and false when it cannot.
+bool start_video() {
+  // Without XDG_RUNTIME_DIR, libwayland prints its own complaint while SDL merely probes for a
+  // Wayland display; the player gets our one line below instead.
+  const bool hush = std::getenv("XDG_RUNTIME_DIR") == nullptr;
+  const int saved_stderr = hush ? dup(STDERR_FILENO) : -1;
+  if (saved_stderr >= 0) {
+    if (const int null = open("/dev/null", O_WRONLY); null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  const char* error = nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  const buzz::DisplayEnv env{SDL_GetHint(SDL_HINT_VIDEODRIVER), std::getenv("DISPLAY"),
+                             std::getenv("WAYLAND_DISPLAY")};
+  const auto problem =
+      buzz::display_problem(error ? nullptr : SDL_GetCurrentVideoDriver(), error, env);
+  if (problem) std::fprintf(stderr, "%s: %s\n", program, problem->c_str());
+  return !problem;
+}
+
+// Ends the process by the signal that stopped the game, so whoever started it sees why.
+void end_by_stop_signal() {
+  if (const int signal = buzz::stop_signal(); signal != 0) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace buzz;
-  const PlatformOptions options{find_data_dir(BUZZ_DATA_DIR), false, false};
+  const CommandLine line = parse_command_line(argc, argv);
+  const DataLookup lookup = data_lookup_here(line.data_dir, BUZZ_INSTALLED_DATA_FROM_BIN,
+                                             BUZZ_BUILD_ROOT_FROM_BIN, BUZZ_BUILD_DATA_FROM_ROOT);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(help_text(data_places(lookup), find_data_dir(lookup).found).c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("%s %s\n", program, BUZZ_VERSION);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "%s: %s\n%s", program, line.error.c_str(), usage_text().c_str());
+      return 2;
+    case CommandLine::Action::Play:
+      break;
+  }
+
+  catch_stop_signals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!start_video()) {
+    SDL_Quit();
+    return 1;
+  }
+  const DataSearch data = find_data_dir(lookup);
+  if (!data.found) {
+    const bool box = display_exists();
+    SDL_Quit();
+    report_fatal(program, data_not_found_message(data), box);
+    return 1;
+  }
+
+  PlatformOptions options{*data.found, false, false};
+  options.fullscreen = line.fullscreen;
   // Asked while the window is up: by the time a failure is reported the platform is shut down.
   bool display = false;
   try {
@@ -17,20 +96,25 @@ int main(int, char**) {
     display = display_exists();
     start_up(app);
     FrameClock clock;
-    while (app.running) {
+    while (app.running && stop_signal() == 0) {
       run_frame(app, clock.tick());
     }
   } catch (const AssetError& e) {
     // A failure while the platform starts (the icon) leaves video up, and asks here.
-    report_fatal("buzzabout", e.what(), display || display_exists());
+    report_fatal(program, e.what(), display || display_exists());
+    SDL_Quit();
     return 1;
   } catch (const PlatformError& e) {
-    report_fatal("buzzabout", e.what(), false);
+    report_fatal(program, e.what(), false);
+    SDL_Quit();
     return 1;
   } catch (const std::exception& e) {
     // Anything else that stops the game still ends with one clear line.
-    report_fatal("buzzabout", e.what(), display || display_exists());
+    report_fatal(program, e.what(), display || display_exists());
+    SDL_Quit();
     return 1;
   }
+  SDL_Quit();
+  end_by_stop_signal();
   return 0;
 }

@@ -16,5 +16,6 @@ void forge_gnatlings(const std::filesystem::path& images);
 void forge_spotlight(const std::filesystem::path& images);
 void forge_instructions(const std::filesystem::path& images, const Font& font);
 void forge_sounds(const std::filesystem::path& sounds);
+void forge_icons(const std::filesystem::path& hicolor);  // desktop icons, PNG sizes and SVG
 
 }  // namespace forge

@@ -1,7 +1,8 @@
 // forge --out DIR --font FONT.ttf [--licence FILE]
 //
 // Draws and synthesizes every picture and sound of the game into DIR/images
-// and DIR/sounds, and copies the font (with its licence) into DIR/fonts.
+// and DIR/sounds, copies the font (with its licence) into DIR/fonts, and draws
+// the desktop icons into DIR/icons/hicolor (installed apart from the data).
 // The same inputs give the same bytes on every run.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -68,6 +69,7 @@ void run(const Options& options) {
   forge::forge_spotlight(images);
   forge::forge_instructions(images, font);
   forge::forge_sounds(sounds);
+  forge::forge_icons(options.out / "icons" / "hicolor");
 }
 
 }  // namespace

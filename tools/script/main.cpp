@@ -44,7 +44,16 @@ int main(int argc, char** argv) {
       return usage(("unexpected argument: " + arg).c_str());
     }
   }
-  if (data_dir.empty()) data_dir = find_data_dir(BUZZ_DATA_DIR);
+  if (data_dir.empty()) {
+    const DataSearch search =
+        find_data_dir(data_lookup_here(std::nullopt, BUZZ_INSTALLED_DATA_FROM_BIN,
+                                       BUZZ_BUILD_ROOT_FROM_BIN, BUZZ_BUILD_DATA_FROM_ROOT));
+    if (!search.found) {
+      report_fatal("buzzabout-script", data_not_found_message(search), false);
+      return 1;
+    }
+    data_dir = *search.found;
+  }
 
   std::ifstream file;
   std::istream* script = &std::cin;

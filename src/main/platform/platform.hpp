@@ -13,6 +13,7 @@ struct PlatformOptions {
   std::filesystem::path data_dir;
   bool headless = false;  // dummy drivers, software renderer, hidden window
   bool quiet_audio = false;
+  bool fullscreen = false;  // --fullscreen
 };
 
 // One started SDL library: SDL itself, SDL_image or SDL_ttf. Each quits in its

@@ -1,0 +1,86 @@
+#include "cli.hpp"
+
+namespace buzz {
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+  CommandLine line;
+  const auto fail = [&line](std::string why) {
+    line = CommandLine{};
+    line.action = CommandLine::Action::Error;
+    line.error = std::move(why);
+    return line;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Action::Help;
+      return line;
+    }
+    if (arg == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    }
+    if (arg == "--fullscreen") {
+      line.fullscreen = true;
+    } else if (arg == "--data" || arg.starts_with("--data=")) {
+      std::string_view dir;
+      if (arg == "--data") {
+        if (i + 1 >= args.size()) return fail("--data needs a folder");
+        dir = args[++i];
+      } else {
+        dir = arg.substr(std::string_view("--data=").size());
+      }
+      if (dir.empty()) return fail("--data needs a folder");
+      line.data_dir = std::filesystem::path(dir);
+    } else if (arg.starts_with("-")) {
+      return fail("unknown option " + std::string(arg));
+    } else {
+      return fail("unexpected argument " + std::string(arg));
+    }
+  }
+  return line;
+}
+
+CommandLine parse_command_line(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parse_command_line(args);
+}
+
+std::string usage_text() {
+  return "usage: buzzabout [--fullscreen] [--data DIR]\n"
+         "       buzzabout --help | --version\n";
+}
+
+std::string help_text(const std::vector<DataPlace>& places,
+                      const std::optional<std::filesystem::path>& in_use) {
+  std::string text = usage_text();
+  text +=
+      "\n"
+      "Buzzabout: play the tune on the A, S and D keys so that the gnatlings follow Zumi,\n"
+      "and lead the swarm down to the bottom of the forest before the time runs out.\n"
+      "\n"
+      "Options:\n"
+      "  --data DIR      read the game's pictures, sounds and font from DIR\n"
+      "  --fullscreen    start in fullscreen\n"
+      "  -h, --help      show this help and exit\n"
+      "  --version       show the version and exit\n"
+      "\n"
+      "Controls:\n"
+      "  A, S, D         play the low, middle and high notes (in the menu and in a game)\n"
+      "  mouse           Zumi walks toward the pointer\n"
+      "  left click      in a game: Zumi starts or stops walking; in the menu: the buttons\n"
+      "  Escape          give the game up\n"
+      "\n"
+      "Game data: the first of these folders that holds the game's files\n"
+      "(--data DIR, or else the BUZZABOUT_DATA variable, replaces the list):\n";
+  for (const DataPlace& place : places) {
+    text += "  " + place.dir.string() + "  (" + place.origin + ")";
+    if (in_use && *in_use == place.dir) text += "  <- in use";
+    text += "\n";
+  }
+  if (places.empty()) text += "  (none: the program cannot tell where it is)\n";
+  return text;
+}
+
+}  // namespace buzz

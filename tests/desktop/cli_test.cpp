@@ -1,0 +1,123 @@
+// The game's command line, read as a table of argument lists.
+#include "cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace buzz {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string_view> args;
+  Action action;
+  std::optional<std::string> data_dir;
+  bool fullscreen;
+  std::string error;  // part of the error, for Action::Error
+};
+
+class CommandLineTable : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLineTable, ReadsWhatThePlayerAskedFor) {
+  const CliCase& c = GetParam();
+  const CommandLine line = parse_command_line(c.args);
+  EXPECT_EQ(line.action, c.action);
+  if (c.data_dir) {
+    ASSERT_TRUE(line.data_dir.has_value());
+    EXPECT_EQ(line.data_dir->string(), *c.data_dir);
+  } else {
+    EXPECT_FALSE(line.data_dir.has_value());
+  }
+  EXPECT_EQ(line.fullscreen, c.fullscreen);
+  if (c.action == Action::Error) {
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+  } else {
+    EXPECT_EQ(line.error, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTable,
+    ::testing::Values(
+        CliCase{"nothing_plays", {}, Action::Play, std::nullopt, false, ""},
+        CliCase{"fullscreen", {"--fullscreen"}, Action::Play, std::nullopt, true, ""},
+        CliCase{"data_then_folder", {"--data", "/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
+        CliCase{"data_equals", {"--data=/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
+        CliCase{"folder_that_looks_like_an_option",
+                {"--data", "--fullscreen"},
+                Action::Play,
+                "--fullscreen",
+                false,
+                ""},
+        CliCase{"last_data_wins",
+                {"--data", "a", "--fullscreen", "--data", "b"},
+                Action::Play,
+                "b",
+                true,
+                ""},
+        CliCase{"help", {"--help"}, Action::Help, std::nullopt, false, ""},
+        CliCase{"short_help", {"-h"}, Action::Help, std::nullopt, false, ""},
+        CliCase{"version", {"--version"}, Action::Version, std::nullopt, false, ""},
+        CliCase{"help_answers_before_a_later_mistake",
+                {"--help", "--bogus"},
+                Action::Help,
+                std::nullopt,
+                false,
+                ""},
+        CliCase{"mistake_before_help_is_an_error",
+                {"--bogus", "--help"},
+                Action::Error,
+                std::nullopt,
+                false,
+                "unknown option --bogus"},
+        CliCase{"unknown_option",
+                {"--fulscreen"},
+                Action::Error,
+                std::nullopt,
+                false,
+                "unknown option --fulscreen"},
+        CliCase{
+            "single_dash_option", {"-x"}, Action::Error, std::nullopt, false, "unknown option -x"},
+        CliCase{
+            "stray_word", {"play"}, Action::Error, std::nullopt, false, "unexpected argument play"},
+        CliCase{"data_without_folder",
+                {"--data"},
+                Action::Error,
+                std::nullopt,
+                false,
+                "--data needs a folder"},
+        CliCase{"data_with_empty_folder",
+                {"--data="},
+                Action::Error,
+                std::nullopt,
+                false,
+                "--data needs a folder"},
+        CliCase{"error_forgets_what_came_before",
+                {"--fullscreen", "--data", "x", "oops"},
+                Action::Error,
+                std::nullopt,
+                false,
+                "unexpected argument oops"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpText, ListsThePlacesInOrderAndMarksTheOneInUse) {
+  const std::vector<DataPlace> places{{"/opt/buzz/share/buzzabout", "installed"},
+                                      {"/home/me/buzz/build/data", "build tree"}};
+  const std::string help = help_text(places, std::filesystem::path("/home/me/buzz/build/data"));
+  const auto installed = help.find("  /opt/buzz/share/buzzabout  (installed)\n");
+  const auto build = help.find("  /home/me/buzz/build/data  (build tree)  <- in use\n");
+  ASSERT_NE(installed, std::string::npos) << help;
+  ASSERT_NE(build, std::string::npos) << help;
+  EXPECT_LT(installed, build);
+  EXPECT_EQ(help.rfind(usage_text(), 0), 0u) << "help starts with the usage";
+  for (const char* option : {"--data DIR", "--fullscreen", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace buzz

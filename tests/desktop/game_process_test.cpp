@@ -1,0 +1,205 @@
+// The real game, started as a player or a desktop would start it: its command line, its refusal
+// to run without a display, a missing data folder, and the stop signals in the frame loop and
+// while an error box is up (on a real X server, Xvfb).
+#include "game_process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace buzz::desktop_testing {
+namespace {
+
+const std::string game = BUZZ_GAME_EXE;
+
+struct StartCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> env;  // on top of base_env()
+  int code;
+  std::string out;  // the whole of stdout
+  std::string err;  // the whole of stderr, or the start of it when err_is_prefix
+  bool err_is_prefix = false;
+};
+
+class StartTable : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTable, AnswersOnOneLineAndExitsWithItsStatus) {
+  const StartCase& c = GetParam();
+  std::vector<std::string> argv{game};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const fs::path dir = test_dir("start");
+  Child child(argv, with(base_env(), c.env), dir);
+  const Ended ended = child.wait();
+  fs::remove_all(dir);
+  ASSERT_FALSE(ended.hung) << "the game kept running: " << ended.err;
+  ASSERT_TRUE(ended.exited) << "ended by signal " << ended.signal;
+  EXPECT_EQ(ended.code, c.code) << ended.err;
+  EXPECT_EQ(ended.out, c.out);
+  if (c.err_is_prefix) {
+    EXPECT_EQ(ended.err.rfind(c.err, 0), 0u) << ended.err;
+  } else {
+    EXPECT_EQ(ended.err, c.err);
+  }
+}
+
+const std::string usage =
+    "usage: buzzabout [--fullscreen] [--data DIR]\n"
+    "       buzzabout --help | --version\n";
+// Far above the numbers X servers pick for themselves (Xvfb -displayfd counts up from 0).
+const std::string silent_display = ":" + std::to_string(free_display_number(600));
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartTable,
+    ::testing::Values(
+        StartCase{"version", {"--version"}, {}, 0, "buzzabout " BUZZ_VERSION "\n", ""},
+        StartCase{"unknown_option",
+                  {"--bogus"},
+                  {},
+                  2,
+                  "",
+                  "buzzabout: unknown option --bogus\n" + usage},
+        StartCase{"stray_argument",
+                  {"levels"},
+                  {"DISPLAY=" + silent_display},
+                  2,
+                  "",
+                  "buzzabout: unexpected argument levels\n" + usage},
+        StartCase{"no_display_variables",
+                  {},
+                  {},
+                  1,
+                  "",
+                  "buzzabout: no display: DISPLAY and WAYLAND_DISPLAY are not set\n"},
+        StartCase{"display_that_does_not_answer",
+                  {"--fullscreen"},
+                  {"DISPLAY=" + silent_display},
+                  1,
+                  "",
+                  "buzzabout: the display " + silent_display + " did not answer\n"},
+        StartCase{"missing_data_folder",
+                  {"--data", "/nonexistent/buzz"},
+                  {"SDL_VIDEODRIVER=dummy"},
+                  1,
+                  "",
+                  "buzzabout: cannot find the game's data; looked in /nonexistent/buzz (--data)\n"},
+        StartCase{"variable_naming_a_missing_folder",
+                  {},
+                  {"SDL_VIDEODRIVER=dummy", "BUZZABOUT_DATA=/nonexistent/buzz"},
+                  1,
+                  "",
+                  "buzzabout: cannot find the game's data; looked in /nonexistent/buzz "
+                  "(BUZZABOUT_DATA)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameHelp, ShowsTheBuildDataInUseWhenRunFromTheBuildTree) {
+  const fs::path dir = test_dir("help");
+  Child child({game, "--help"}, base_env(), dir);
+  const Ended ended = child.wait();
+  fs::remove_all(dir);
+  ASSERT_TRUE(ended.exited);
+  EXPECT_EQ(ended.code, 0);
+  EXPECT_EQ(ended.out.rfind(usage, 0), 0u) << ended.out;
+  EXPECT_NE(ended.out.find(fs::path(BUZZ_DATA_DIR).lexically_normal().string() +
+                           "  (build tree)  <- in use\n"),
+            std::string::npos)
+      << ended.out;
+  EXPECT_EQ(ended.err, "");
+}
+
+// A data folder made of links to the build's data, less one file.
+fs::path data_without(const fs::path& dir, const fs::path& missing) {
+  const fs::path data = BUZZ_DATA_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path rel = fs::relative(entry.path(), data);
+    if (rel == missing) continue;
+    fs::create_directories((dir / rel).parent_path());
+    fs::create_symlink(entry.path(), dir / rel);
+  }
+  return dir;
+}
+
+// A fresh Xvfb for each test that needs a real window or a real message box, so that no window
+// of an earlier test can be mistaken for this one's.
+class OnAnXServer : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    // Xvfb picks a free display itself and writes its number, so parallel tests never collide.
+    dir_ = test_dir("xvfb");
+    fs::create_directories(dir_);
+    const fs::path number_file = dir_ / "display";
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{
+            "/bin/sh", "-c",
+            "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>'" +
+                number_file.string() + "'"},
+        base_env(), dir_);
+    for (int i = 0; i < 500; ++i) {
+      const std::string text = read_file(number_file);
+      if (text.find('\n') != std::string::npos) {
+        number_ = std::stoi(text);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_GE(number_, 0) << "Xvfb did not start (package xvfb, in scripts/packages-tests.txt)";
+  }
+  void TearDown() override {
+    kill(server_->pid(), SIGTERM);
+    server_->wait();
+    fs::remove_all(dir_);
+  }
+
+  std::vector<std::string> display_env() const {
+    return with(base_env(), {"DISPLAY=:" + std::to_string(number_)});
+  }
+
+  // Waits until a window with the game's title is mapped (the game's own, or its error box).
+  void wait_for_window(const fs::path& dir) const {
+    Child search({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Buzzabout$"},
+                 display_env(), dir);
+    const Ended found = search.wait();
+    ASSERT_FALSE(found.hung) << "no window titled Buzzabout appeared";
+    ASSERT_EQ(found.code, 0) << found.err;
+  }
+
+  int number_ = -1;
+  fs::path dir_;
+  std::unique_ptr<Child> server_;
+};
+
+TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnce) {
+  const fs::path dir = test_dir("loop");
+  Child child({game, "--data", BUZZ_DATA_DIR}, display_env(), dir);
+  wait_for_window(dir);
+  ASSERT_EQ(kill(child.pid(), GetParam()), 0);
+  const Ended ended = child.wait(std::chrono::seconds(10));
+  fs::remove_all(dir);
+  ASSERT_FALSE(ended.hung) << "the game did not stop";
+  EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
+}
+
+TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUp) {
+  const fs::path dir = test_dir("box");
+  // Without the window icon the platform fails while video is up: the box shows.
+  const fs::path data = data_without(dir / "data", "images/gnatling_blue_left_fly1.png");
+  Child child({game, "--data", data.string()}, display_env(), dir);
+  wait_for_window(dir);
+  EXPECT_NE(child.err_so_far().find("gnatling_blue_left_fly1.png"), std::string::npos)
+      << child.err_so_far();
+  ASSERT_EQ(kill(child.pid(), GetParam()), 0);
+  const Ended ended = child.wait(std::chrono::seconds(10));
+  fs::remove_all(dir);
+  ASSERT_FALSE(ended.hung) << "the error box kept the game alive";
+  EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OnAnXServer, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
+
+}  // namespace
+}  // namespace buzz::desktop_testing
