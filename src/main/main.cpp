@@ -2,13 +2,21 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "data_dir.hpp"
+#include "platform/manifest.hpp"
 #include "shell.hpp"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   using namespace buzz;
   const PlatformOptions options{find_data_dir(BUZZ_DATA_DIR), false, false};
+  // A damaged installation is reported before the window opens; --no-verify is for hand edits.
+  const bool verify = argc < 2 || std::string_view(argv[1]) != "--no-verify";
+  if (const auto problem = verify ? verify_data_dir(options.data_dir) : std::nullopt) {
+    report_fatal("buzzabout", *problem, false);
+    return 1;
+  }
   // Asked while the window is up: by the time a failure is reported the platform is shut down.
   bool display = false;
   try {

@@ -2,6 +2,7 @@
 //
 // Draws and synthesizes every picture and sound of the game into DIR/images
 // and DIR/sounds, and copies the font (with its licence) into DIR/fonts.
+// Last it writes DIR/MANIFEST, the size and SHA-256 of every file it wrote.
 // The same inputs give the same bytes on every run.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "forge.hpp"
+#include "platform/manifest.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;
@@ -68,6 +70,7 @@ void run(const Options& options) {
   forge::forge_spotlight(images);
   forge::forge_instructions(images, font);
   forge::forge_sounds(sounds);
+  buzz::write_manifest(options.out, {"images", "sounds", "fonts"});
 }
 
 }  // namespace
