@@ -176,7 +176,7 @@ TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   EXPECT_EQ(listed, on_disk);
   // The frames read only when a game starts are among them.
   EXPECT_TRUE(listed.count("images/zumi_down_left1.png"));
-  EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly8.png"));
+  EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly4.png"));
 }
 
 TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
@@ -195,7 +195,8 @@ TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
   EXPECT_NE(checked.err.find("images/main_menu.jpg"), std::string::npos) << checked.err;
 
   const fs::path shot = temp_dir() / "edited.png";
-  const RunResult r = run_script_on(data, "frames 2\nshot " + shot.string() + "\n", {"--no-verify"});
+  const RunResult r =
+      run_script_on(data, "frames 2\nshot " + shot.string() + "\n", {"--no-verify"});
   ASSERT_EQ(r.status, 0) << r.err;
   SDL_Surface* drawn = IMG_Load(shot.c_str());
   ASSERT_NE(drawn, nullptr) << IMG_GetError();

@@ -63,7 +63,8 @@ TEST(RefusalScript, ControlBytesInAReportedLineAreShownEscaped) {
       // An escape sequence that would turn the terminal red.
       {"\x1b[31mred\n", "line 1: unknown command: \\x1b[31mred"},
       {"key down Bell\x07\n", "line 1: unknown key name: Bell\\x07"},
-      {"shot a\tb\x7f/x.png\n", "line 1: cannot write a\\x09b\\x7f/x.png: No such file or directory"},
+      {"shot a\tb\x7f/x.png\n",
+       "line 1: cannot write a\\x09b\\x7f/x.png: No such file or directory"},
       // A lone byte that is not UTF-8, and U+009B, a one-character escape on some terminals.
       {"go\xff\n", "line 1: unknown command: go\\xff"},
       {"go\xc2\x9b"
@@ -79,8 +80,9 @@ TEST(RefusalScript, ControlBytesInAReportedLineAreShownEscaped) {
 }
 
 TEST(RefusalScript, AByteOrderMarkStartingTheScriptIsSkipped) {
-  const RunResult r = run_script("\xef\xbb\xbf"
-                                 "frames 1\nstate\n");
+  const RunResult r = run_script(
+      "\xef\xbb\xbf"
+      "frames 1\nstate\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.states.size(), 1u);
   // Only the script's first bytes can be a byte-order mark.
