@@ -169,42 +169,6 @@ std::string write_file(const std::string& file, const std::string& bytes) {
 
 }  // namespace
 
-std::string printable(const std::string& text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  const auto escape = [&](unsigned char c) {
-    out += "\\x";
-    out.push_back(hex[c >> 4]);
-    out.push_back(hex[c & 0xf]);
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f) {
-        escape(c);
-      } else {
-        out.push_back(static_cast<char>(c));
-      }
-      ++i;
-      continue;
-    }
-    const std::size_t n = utf8_length(text, i);
-    // U+0080..U+009F are control characters too (U+009B starts an escape sequence on some
-    // terminals).
-    const bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
-    if (n == 0 || c1) {
-      for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k) {
-        escape(static_cast<unsigned char>(text[i + k]));
-      }
-      i += std::max<std::size_t>(n, 1);
-    } else {
-      out.append(text, i, n);
-      i += n;
-    }
-  }
-  return out;
-}
-
 ordered_json state_json(const App& app) {
   const ShellState& s = app.shell;
   const tonerain::EngineState& e = app.engine;
@@ -433,6 +397,42 @@ void Driver::shot(const std::string& file, int n) {
   if (const std::string reason = write_file(file, png); !reason.empty()) {
     throw ScriptError(n, "cannot write " + file + ": " + reason);
   }
+}
+
+std::string printable(const std::string& text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 0xf]);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) {
+        escape(c);
+      } else {
+        out.push_back(static_cast<char>(c));
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8_length(text, i);
+    // U+0080..U+009F are control characters too (U+009B starts an escape sequence on some
+    // terminals).
+    const bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+    if (n == 0 || c1) {
+      for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k) {
+        escape(static_cast<unsigned char>(text[i + k]));
+      }
+      i += std::max<std::size_t>(n, 1);
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 }  // namespace buzz::script
