@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; the output ends with CTest's summary.
+# Sets up, builds and runs the whole test suite, then builds it once more with AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there.
+# The output ends with CTest's summary of the sanitizer pass.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUZZ_BUILD_DIR:-$root/build}"
+sanitize_build="${BUZZ_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 bash "$root/scripts/build.sh"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+echo "== the suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITIZE=ON \
+  -DBUZZ_BENCH=OFF
+cmake --build "$sanitize_build" -j"$(nproc)"
+ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"

@@ -22,6 +22,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     }
     if (arg == "--fullscreen") {
       line.fullscreen = true;
+    } else if (arg == "--no-verify") {
+      line.verify = false;
     } else if (arg == "--data" || arg.starts_with("--data=")) {
       std::string_view dir;
       if (arg == "--data") {
@@ -48,7 +50,7 @@ CommandLine parse_command_line(int argc, char** argv) {
 }
 
 std::string usage_text() {
-  return "usage: buzzabout [--fullscreen] [--data DIR]\n"
+  return "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify]\n"
          "       buzzabout --help | --version\n";
 }
 
@@ -63,6 +65,7 @@ std::string help_text(const std::vector<DataPlace>& places,
       "Options:\n"
       "  --data DIR      read the game's pictures, sounds and font from DIR\n"
       "  --fullscreen    start in fullscreen\n"
+      "  --no-verify     do not check the data against its manifest (for edited pictures)\n"
       "  -h, --help      show this help and exit\n"
       "  --version       show the version and exit\n"
       "\n"

@@ -11,6 +11,7 @@
 
 #include "cli.hpp"
 #include "data_dir.hpp"
+#include "platform/manifest.hpp"
 #include "shell.hpp"
 #include "start_up_errors.hpp"
 
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
 
   PlatformOptions options{*data.found, false, false};
   options.fullscreen = line.fullscreen;
+  // A damaged installation is reported before the window opens; --no-verify is for hand edits.
+  if (const auto problem = line.verify ? verify_data_dir(*data.found) : std::nullopt) {
+    SDL_Quit();
+    report_fatal(program, *problem, false);
+    return 1;
+  }
+
   // Asked while the window is up: by the time a failure is reported the platform is shut down.
   bool display = false;
   try {

@@ -18,6 +18,7 @@ struct CliCase {
   std::optional<std::string> data_dir;
   bool fullscreen;
   std::string error;  // part of the error, for Action::Error
+  bool verify = true;
 };
 
 class CommandLineTable : public ::testing::TestWithParam<CliCase> {};
@@ -33,6 +34,7 @@ TEST_P(CommandLineTable, ReadsWhatThePlayerAskedFor) {
     EXPECT_FALSE(line.data_dir.has_value());
   }
   EXPECT_EQ(line.fullscreen, c.fullscreen);
+  EXPECT_EQ(line.verify, c.verify);
   if (c.action == Action::Error) {
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   } else {
@@ -45,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CliCase{"nothing_plays", {}, Action::Play, std::nullopt, false, ""},
         CliCase{"fullscreen", {"--fullscreen"}, Action::Play, std::nullopt, true, ""},
+        CliCase{"no_verify", {"--no-verify", "--data", "d"}, Action::Play, "d", false, "", false},
         CliCase{"data_then_folder", {"--data", "/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
         CliCase{"data_equals", {"--data=/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
         CliCase{"folder_that_looks_like_an_option",

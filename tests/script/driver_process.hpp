@@ -45,13 +45,16 @@ inline void sort_line(const std::string& line, RunResult& r) {
   }
 }
 
-// Runs a whole script; stdout parsed line by line, stderr kept.
-inline RunResult run_script(const std::string& script, const std::vector<std::string>& args = {}) {
+// Runs a whole script on the given data folder; stdout parsed line by line, stderr kept.
+// `shell_setup` runs in the driver's shell first (`ulimit -f 4;` to cap the file size).
+inline RunResult run_script_on(const std::filesystem::path& data, const std::string& script,
+                               const std::vector<std::string>& args = {},
+                               const std::string& shell_setup = "") {
   const auto dir = temp_dir();
   const auto script_file = dir / "script.txt";
   const auto err_file = dir / "stderr.txt";
-  std::ofstream(script_file) << script;
-  std::string cmd = std::string("'") + BUZZ_SCRIPT_EXE + "' --data '" + BUZZ_DATA_DIR + "'";
+  std::ofstream(script_file, std::ios::binary) << script;
+  std::string cmd = shell_setup + " exec '" + BUZZ_SCRIPT_EXE + "' --data '" + data.string() + "'";
   for (const auto& a : args) cmd += " " + a;
   cmd += " '" + script_file.string() + "' 2>'" + err_file.string() + "'";
   RunResult r;
@@ -72,6 +75,11 @@ inline RunResult run_script(const std::string& script, const std::vector<std::st
   std::ifstream e(err_file);
   r.err.assign(std::istreambuf_iterator<char>(e), {});
   return r;
+}
+
+// Runs a whole script on the data folder the build made.
+inline RunResult run_script(const std::string& script, const std::vector<std::string>& args = {}) {
+  return run_script_on(BUZZ_DATA_DIR, script, args);
 }
 
 // The driver on the other end of two pipes, for scripts that decide as they go.

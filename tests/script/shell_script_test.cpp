@@ -133,6 +133,7 @@ TEST(ShellScript, CloseEndsTheRunBeforeTheRestIsRead) {
   EXPECT_TRUE(r2.sounds.empty());
 }
 
+// The loaders' own errors, past the manifest check (tests/script/data_check_test.cpp covers it).
 TEST(ShellScript, AMissingOrBrokenFileNamesItselfAndExitsWithOne) {
   struct Case {
     const char* file;
@@ -147,7 +148,7 @@ TEST(ShellScript, AMissingOrBrokenFileNamesItselfAndExitsWithOne) {
     std::filesystem::remove(data / c.file);
     if (c.broken) std::ofstream(data / c.file) << "not really a picture or a sound";
     const std::string cmd = std::string("'") + BUZZ_SCRIPT_EXE + "' --data '" + data.string() +
-                            "' /dev/null 2>&1";
+                            "' --no-verify /dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -3,6 +3,7 @@
 // Draws and synthesizes every picture and sound of the game into DIR/images
 // and DIR/sounds, copies the font (with its licence) into DIR/fonts, and draws
 // the desktop icons into DIR/icons/hicolor (installed apart from the data).
+// Last it writes DIR/MANIFEST, the size and SHA-256 of every data file.
 // The same inputs give the same bytes on every run.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "forge.hpp"
+#include "platform/manifest.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,7 @@ void run(const Options& options) {
   forge::forge_instructions(images, font);
   forge::forge_sounds(sounds);
   forge::forge_icons(options.out / "icons" / "hicolor");
+  buzz::write_manifest(options.out, {"images", "sounds", "fonts"});
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "driver.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -14,6 +19,32 @@ namespace buzz::script {
 namespace {
 
 using nlohmann::ordered_json;
+
+// The length of the valid UTF-8 sequence at text[i], or 0 when there is none.
+std::size_t utf8_length(const std::string& text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = at(i);
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) low = 0xa0;   // no overlong forms
+    if (c == 0xed) high = 0x9f;  // no surrogates
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) low = 0x90;
+    if (c == 0xf4) high = 0x8f;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xbf) return 0;
+  }
+  return n;
+}
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
@@ -90,6 +121,50 @@ ordered_json buttons_json(const ButtonTable& table) {
   ordered_json list = ordered_json::array();
   for (const auto& [key, b] : table) list.push_back(button_json(key, b));
   return list;
+}
+
+// An SDL stream that appends everything written to it to a byte string, so a picture is encoded
+// whole before any of it reaches the disk.
+SDL_RWops* memory_writer(std::string& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr) return nullptr;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+    const auto* out = static_cast<std::string*>(ctx->hidden.unknown.data1);
+    // Only "where am I" is answered; the PNG writer never moves back.
+    if (offset == 0 && whence == RW_SEEK_CUR) return static_cast<Sint64>(out->size());
+    return SDL_SetError("a memory writer cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(ctx->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes the bytes to the file and checks every step, down to the close. A file cut short on
+// the way is removed (a device such as /dev/full is left alone); a file that could not be opened
+// was never touched. Returns the reason of a failure, empty when all of it was written.
+std::string write_file(const std::string& file, const std::string& bytes) {
+  errno = 0;
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (f == nullptr) return std::strerror(errno);
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  const int saved = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed) return {};
+  const std::string reason = std::strerror(written ? errno : saved);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+  return reason;
 }
 
 }  // namespace
@@ -209,6 +284,8 @@ void Driver::run(std::istream& script) {
   int number = 0;
   while (app_.running && std::getline(script, line)) {
     ++number;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
     command(line, number);
   }
 }
@@ -222,12 +299,20 @@ void Driver::command(const std::string& raw, int n) {
   if (cmd == "dt") {
     expect_args(w, 1, 1, n);
     const double dt = parse_seconds(w[1], n);
+    // A fraction of two finite numbers can still overflow: 1e200/1e-200.
+    if (!std::isfinite(dt)) throw ScriptError(n, "the frame time is not a finite number: " + w[1]);
     if (dt < 0) throw ScriptError(n, "a frame time cannot be negative");
+    if (dt > MAX_DT) {
+      throw ScriptError(n, "a frame time cannot exceed " + std::to_string(int(MAX_DT)) + " s");
+    }
     dt_ = dt;
   } else if (cmd == "frames") {
     expect_args(w, 1, 1, n);
     const int count = parse_int(w[1], n);
     if (count < 0) throw ScriptError(n, "a frame count cannot be negative");
+    if (count > MAX_FRAMES) {
+      throw ScriptError(n, "at most " + std::to_string(MAX_FRAMES) + " frames in one line");
+    }
     for (int i = 0; i < count && app_.running; ++i) run_frame(app_, dt_);
   } else if (cmd == "key") {
     if (w.size() < 3 || (w[1] != "down" && w[1] != "up")) {
@@ -279,6 +364,8 @@ void Driver::command(const std::string& raw, int n) {
     expect_args(w, 2, 2, n);
     const double value = parse_number(w[2], n);
     if (w[1] == "score") {
+      // The note track draws the score as a bar; nothing outside the game's range fits it.
+      if (value < 0 || value > 100) throw ScriptError(n, "a score lies within 0 and 100");
       app_.engine.score = value;
     } else if (w[1] == "time_left") {
       set_time_left(app_, value);
@@ -302,9 +389,50 @@ void Driver::shot(const std::string& file, int n) {
   for (int y = 0; y < HEIGHT; ++y) {
     for (int x = 0; x < WIDTH; ++x) px[y * surface->pitch + 4 * x + 3] = 255;
   }
-  if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
-    throw ScriptError(n, "cannot write " + file + ": " + IMG_GetError());
+  std::string png;
+  SDL_RWops* rw = memory_writer(png);
+  if (rw == nullptr || IMG_SavePNG_RW(surface.get(), rw, 1) != 0) {
+    throw ScriptError(n, "cannot encode the frame: " + std::string(IMG_GetError()));
   }
+  if (const std::string reason = write_file(file, png); !reason.empty()) {
+    throw ScriptError(n, "cannot write " + file + ": " + reason);
+  }
+}
+
+std::string printable(const std::string& text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 0xf]);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) {
+        escape(c);
+      } else {
+        out.push_back(static_cast<char>(c));
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8_length(text, i);
+    // U+0080..U+009F are control characters too (U+009B starts an escape sequence on some
+    // terminals).
+    const bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
+    if (n == 0 || c1) {
+      for (std::size_t k = 0; k < std::max<std::size_t>(n, 1); ++k) {
+        escape(static_cast<unsigned char>(text[i + k]));
+      }
+      i += std::max<std::size_t>(n, 1);
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 }  // namespace buzz::script

@@ -1,4 +1,4 @@
-// buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]
+// buzzabout-script [--data DIR] [--seed N] [--no-verify] [SCRIPT | -]
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +7,7 @@
 
 #include "data_dir.hpp"
 #include "driver.hpp"
+#include "platform/manifest.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 int usage(const char* reason) {
   std::fprintf(
       stderr,
-      "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [SCRIPT | -]\n",
+      "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [--no-verify] [SCRIPT "
+      "| -]\n",
       reason);
   return 2;
 }
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
   std::uint32_t seed = 1;
   std::string script_file = "-";
   bool have_script = false;
+  bool verify = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
       if (ec != std::errc{} || end != n.data() + n.size()) {
         return usage("--seed takes a whole number");
       }
+    } else if (arg == "--no-verify") {
+      verify = false;
     } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
       script_file = arg;
       have_script = true;
@@ -53,6 +58,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     data_dir = *search.found;
+  }
+  if (const auto problem = verify ? verify_data_dir(data_dir) : std::nullopt) {
+    report_fatal("buzzabout-script", *problem, false);
+    return 1;
   }
 
   std::ifstream file;

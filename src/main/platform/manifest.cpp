@@ -1,0 +1,223 @@
+#include "platform/manifest.hpp"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace buzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t HASH_DIGITS = 64;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct DigestFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+std::string reason_now() { return std::strerror(errno); }
+
+std::string read_whole(const fs::path& file) {
+  errno = 0;
+  FilePtr f{std::fopen(file.c_str(), "rb")};
+  if (!f) throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  std::string text;
+  char buffer[16384];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) text.append(buffer, n);
+  if (std::ferror(f.get())) {
+    throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  }
+  return text;
+}
+
+bool is_lower_hex(const std::string& s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A listed path stays inside the data folder: relative, no "..", no empty parts, printable.
+bool is_safe_path(const std::string& path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  for (unsigned char c : path) {
+    if (c < 0x20 || c == 0x7f || c == '\\') return false;
+  }
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// One manifest line, or the reason it is not one.
+std::optional<ManifestEntry> parse_line(const std::string& line, std::string& why) {
+  // <hash>  <size>  <path>
+  if (line.size() < HASH_DIGITS + 2 || line.compare(HASH_DIGITS, 2, "  ") != 0) {
+    why = "expected '<sha256>  <size>  <path>'";
+    return std::nullopt;
+  }
+  ManifestEntry entry;
+  entry.sha256 = line.substr(0, HASH_DIGITS);
+  if (!is_lower_hex(entry.sha256)) {
+    why = "the hash is not 64 lowercase hex digits";
+    return std::nullopt;
+  }
+  const std::size_t size_start = HASH_DIGITS + 2;
+  const std::size_t size_end = line.find("  ", size_start);
+  if (size_end == std::string::npos) {
+    why = "expected '<sha256>  <size>  <path>'";
+    return std::nullopt;
+  }
+  const char* first = line.data() + size_start;
+  const char* last = line.data() + size_end;
+  const auto [ptr, ec] = std::from_chars(first, last, entry.size);
+  if (first == last || ec != std::errc{} || ptr != last) {
+    why = "the size is not a whole number";
+    return std::nullopt;
+  }
+  entry.path = line.substr(size_end + 2);
+  if (!is_safe_path(entry.path)) {
+    why = "the path must be relative and inside the data folder";
+    return std::nullopt;
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::string file_sha256(const fs::path& file) {
+  errno = 0;
+  FilePtr f{std::fopen(file.c_str(), "rb")};
+  if (!f) throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  std::unique_ptr<EVP_MD_CTX, DigestFree> ctx{EVP_MD_CTX_new()};
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("cannot start SHA-256 for " + file.string());
+  }
+  unsigned char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+    if (EVP_DigestUpdate(ctx.get(), buffer, n) != 1) {
+      throw std::runtime_error("cannot hash " + file.string());
+    }
+  }
+  if (std::ferror(f.get())) {
+    throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
+    throw std::runtime_error("cannot hash " + file.string());
+  }
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out.push_back(hex[digest[i] >> 4]);
+    out.push_back(hex[digest[i] & 0xf]);
+  }
+  return out;
+}
+
+std::vector<ManifestEntry> list_data_files(const fs::path& data_dir,
+                                           const std::vector<std::string>& folders) {
+  std::vector<ManifestEntry> entries;
+  for (const std::string& folder : folders) {
+    for (const auto& item : fs::recursive_directory_iterator(data_dir / folder)) {
+      if (!item.is_regular_file()) continue;
+      const fs::path& file = item.path();
+      entries.push_back(ManifestEntry{file.lexically_relative(data_dir).generic_string(),
+                                      fs::file_size(file), file_sha256(file)});
+    }
+  }
+  // Byte order, not the locale's: the same manifest on every machine.
+  std::sort(entries.begin(), entries.end(),
+            [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
+  return entries;
+}
+
+std::string manifest_text(const std::vector<ManifestEntry>& entries) {
+  std::string text;
+  for (const ManifestEntry& e : entries) {
+    text += e.sha256 + "  " + std::to_string(e.size) + "  " + e.path + "\n";
+  }
+  return text;
+}
+
+void write_manifest(const fs::path& data_dir, const std::vector<std::string>& folders) {
+  const std::string text = manifest_text(list_data_files(data_dir, folders));
+  const fs::path file = data_dir / MANIFEST_FILE;
+  errno = 0;
+  FilePtr f{std::fopen(file.c_str(), "wb")};
+  if (!f) throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+  if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size() ||
+      std::fflush(f.get()) != 0) {
+    throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+  }
+  if (std::fclose(f.release()) != 0) {
+    throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+  }
+}
+
+std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
+  const std::string prefix = "damaged data: ";
+  const fs::path manifest = data_dir / MANIFEST_FILE;
+  std::string text;
+  try {
+    text = read_whole(manifest);
+  } catch (const std::runtime_error& e) {
+    return prefix + e.what();
+  }
+  if (text.empty()) return prefix + manifest.string() + " lists no files";
+  if (text.back() != '\n') return prefix + manifest.string() + " is cut short";
+
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    std::string why;
+    const std::optional<ManifestEntry> entry = parse_line(line, why);
+    if (!entry) {
+      return prefix + manifest.string() + " line " + std::to_string(number) +
+             " is malformed: " + why;
+    }
+    const fs::path file = data_dir / entry->path;
+    const std::string name = file.string();
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) return prefix + name + " is missing";
+    if (!fs::is_regular_file(status)) return prefix + name + " is not a file";
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return prefix + "cannot read " + name + ": " + ec.message();
+    if (size != entry->size) {
+      return prefix + name + " has " + std::to_string(size) + " bytes, the manifest says " +
+             std::to_string(entry->size);
+    }
+    try {
+      if (file_sha256(file) != entry->sha256) {
+        return prefix + name + " does not match its SHA-256 in the manifest";
+      }
+    } catch (const std::runtime_error& e) {
+      return prefix + e.what();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace buzz

@@ -1,0 +1,45 @@
+// The data folder's manifest: every file the forge wrote, with its size and SHA-256, so that a
+// damaged installation (a cut download, a flipped byte, a missing character frame) is found at
+// launch instead of in the middle of a game.
+//
+// MANIFEST, at the top of the data folder, holds one line per file, sorted by path:
+//   <sha256, 64 lowercase hex digits>  <size in bytes>  <path relative to the data folder>
+// The manifest does not list itself.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace buzz {
+
+inline constexpr const char* MANIFEST_FILE = "MANIFEST";
+
+struct ManifestEntry {
+  std::string path;  // relative, '/'-separated
+  std::uintmax_t size = 0;
+  std::string sha256;
+};
+
+// The SHA-256 of a file's bytes as 64 lowercase hex digits; throws std::runtime_error naming the
+// file when it cannot be read.
+std::string file_sha256(const std::filesystem::path& file);
+
+// Lists every regular file below the given folders of `data_dir` (e.g. "images"), sorted by path.
+std::vector<ManifestEntry> list_data_files(const std::filesystem::path& data_dir,
+                                           const std::vector<std::string>& folders);
+
+// The manifest's text for these entries, in the order given.
+std::string manifest_text(const std::vector<ManifestEntry>& entries);
+
+// Writes data_dir/MANIFEST listing every file below `folders`; throws std::runtime_error.
+void write_manifest(const std::filesystem::path& data_dir, const std::vector<std::string>& folders);
+
+// Checks the data folder against its manifest. Returns nothing when every listed file is present
+// with its size and hash, else one line naming the first file that is not (or the manifest itself
+// when it is missing, unreadable or malformed). Files the manifest does not list are ignored.
+std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir);
+
+}  // namespace buzz

@@ -1,0 +1,235 @@
+// The data folder is checked against its manifest before the window opens: a damaged file, even
+// one the game reads only when a game starts, stops the driver and the game with one line naming
+// it and exit status 1.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "driver_process.hpp"
+
+namespace buzz {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace script_testing;
+
+// A fresh copy of the built data folder for one test to damage.
+fs::path copy_of_data() {
+  const fs::path data = temp_dir() / "data";
+  fs::remove_all(data);
+  fs::copy(BUZZ_DATA_DIR, data, fs::copy_options::recursive);
+  return data;
+}
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void cut_to(const fs::path& file, std::uintmax_t size) { fs::resize_file(file, size); }
+
+void flip_middle_byte(const fs::path& file) {
+  std::string bytes = read_text(file);
+  bytes[bytes.size() / 2] ^= 0x01;
+  write_text(file, bytes);
+}
+
+// Replaces manifest line `number` (from 1).
+void replace_manifest_line(const fs::path& data, int number, const std::string& line) {
+  std::istringstream in(read_text(data / "MANIFEST"));
+  std::string out;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) out += (++n == number ? line : l) + "\n";
+  write_text(data / "MANIFEST", out);
+}
+
+TEST(DataCheck, ADamagedDataFolderNamesTheFirstBadFileAndExitsWithOne) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    std::string names;   // the file the message names, relative to the data folder
+    std::string reason;  // and what is wrong with it
+  };
+  const Case cases[] = {
+      {"a missing picture", [](const fs::path& d) { fs::remove(d / "images/curtain.jpg"); },
+       "images/curtain.jpg", "is missing"},
+      // A cut JPEG decodes, partly grey: as the walk mask it kept Zumi from ever moving.
+      {"a truncated JPEG",
+       [](const fs::path& d) {
+         const auto f = d / "images/background_mask.jpg";
+         cut_to(f, fs::file_size(f) / 2);
+       },
+       "images/background_mask.jpg", "bytes, the manifest says"},
+      {"a truncated Ogg",
+       [](const fs::path& d) {
+         const auto f = d / "sounds/win.ogg";
+         cut_to(f, fs::file_size(f) * 3 / 4);
+       },
+       "sounds/win.ogg", "bytes, the manifest says"},
+      // A character frame is read only when a game starts; the check finds it at launch.
+      {"a PNG missing its last bytes",
+       [](const fs::path& d) {
+         const auto f = d / "images/zumi_up_right3.png";
+         cut_to(f, fs::file_size(f) - 12);
+       },
+       "images/zumi_up_right3.png", "bytes, the manifest says"},
+      {"one byte flipped", [](const fs::path& d) { flip_middle_byte(d / "sounds/c4.ogg"); },
+       "sounds/c4.ogg", "does not match its SHA-256"},
+      {"a file that is now a folder",
+       [](const fs::path& d) {
+         fs::remove(d / "fonts/OFL.txt");
+         fs::create_directory(d / "fonts/OFL.txt");
+       },
+       "fonts/OFL.txt", "is not a file"},
+      {"no manifest", [](const fs::path& d) { fs::remove(d / "MANIFEST"); }, "MANIFEST",
+       "No such file or directory"},
+      {"an empty manifest", [](const fs::path& d) { write_text(d / "MANIFEST", ""); }, "MANIFEST",
+       "lists no files"},
+      {"a manifest cut in its last line",
+       [](const fs::path& d) {
+         const auto f = d / "MANIFEST";
+         cut_to(f, fs::file_size(f) - 5);
+       },
+       "MANIFEST", "is cut short"},
+      {"a size that is not a number",
+       [](const fs::path& d) {
+         replace_manifest_line(d, 3, std::string(64, 'a') + "  12x  images/curtain.jpg");
+       },
+       "MANIFEST", "line 3 is malformed: the size is not a whole number"},
+      {"an uppercase hash",
+       [](const fs::path& d) {
+         replace_manifest_line(d, 1, std::string(64, 'A') + "  12  images/curtain.jpg");
+       },
+       "MANIFEST", "line 1 is malformed: the hash is not 64 lowercase hex digits"},
+      {"one space between the fields",
+       [](const fs::path& d) {
+         replace_manifest_line(d, 2, std::string(64, 'a') + " 12 images/curtain.jpg");
+       },
+       "MANIFEST", "line 2 is malformed: expected"},
+      // The manifest may not send the check outside the data folder.
+      {"a path out of the folder",
+       [](const fs::path& d) {
+         replace_manifest_line(d, 4, std::string(64, 'a') + "  12  ../../etc/hostname");
+       },
+       "MANIFEST", "line 4 is malformed: the path must be relative and inside the data folder"},
+      {"an absolute path",
+       [](const fs::path& d) {
+         replace_manifest_line(d, 4, std::string(64, 'a') + "  12  /etc/hostname");
+       },
+       "MANIFEST", "line 4 is malformed: the path must be relative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = copy_of_data();
+    c.damage(data);
+    const RunResult r = run_script_on(data, "frames 1\nstate\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.states.empty());
+    // One line, naming the file with its folder, and the reason.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find((data / c.names).string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+}
+
+TEST(DataCheck, FilesTheManifestDoesNotListAreLeftAlone) {
+  const fs::path data = copy_of_data();
+  write_text(data / "images/notes.txt", "my sketches for a new curtain");
+  write_text(data / "README", "unrelated");
+  const RunResult r = run_script_on(data, "frames 1\nstate\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.states.size(), 1u);
+}
+
+TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
+  std::set<std::string> on_disk;
+  for (const char* folder : {"images", "sounds", "fonts"}) {
+    for (const auto& item : fs::recursive_directory_iterator(fs::path(BUZZ_DATA_DIR) / folder)) {
+      if (item.is_regular_file()) {
+        on_disk.insert(item.path().lexically_relative(BUZZ_DATA_DIR).generic_string());
+      }
+    }
+  }
+  std::set<std::string> listed;
+  std::istringstream manifest(read_text(fs::path(BUZZ_DATA_DIR) / "MANIFEST"));
+  std::string previous;
+  for (std::string hash, size, path; manifest >> hash >> size >> path;) {
+    EXPECT_LT(previous, path) << "the manifest is sorted by path";
+    EXPECT_EQ(std::to_string(fs::file_size(fs::path(BUZZ_DATA_DIR) / path)), size) << path;
+    listed.insert(path);
+    previous = path;
+  }
+  EXPECT_EQ(listed, on_disk);
+  // The frames read only when a game starts are among them.
+  EXPECT_TRUE(listed.count("images/zumi_down_left1.png"));
+  EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly4.png"));
+}
+
+TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
+  const fs::path data = copy_of_data();
+  // Paint the menu's top-left corner magenta, as someone touching up the picture would.
+  const std::string menu = (data / "images/main_menu.jpg").string();
+  SDL_Surface* picture = IMG_Load(menu.c_str());
+  ASSERT_NE(picture, nullptr) << IMG_GetError();
+  const SDL_Rect corner{0, 0, 40, 40};
+  SDL_FillRect(picture, &corner, SDL_MapRGB(picture->format, 255, 0, 255));
+  ASSERT_EQ(IMG_SaveJPG(picture, menu.c_str(), 95), 0) << IMG_GetError();
+  SDL_FreeSurface(picture);
+
+  const RunResult checked = run_script_on(data, "frames 1\n");
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.err.find("images/main_menu.jpg"), std::string::npos) << checked.err;
+
+  const fs::path shot = temp_dir() / "edited.png";
+  const RunResult r =
+      run_script_on(data, "frames 2\nshot " + shot.string() + "\n", {"--no-verify"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  SDL_Surface* drawn = IMG_Load(shot.c_str());
+  ASSERT_NE(drawn, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(drawn);
+  ASSERT_NE(rgba, nullptr);
+  const auto* px = static_cast<const Uint8*>(rgba->pixels) + 10 * rgba->pitch + 10 * 4;
+  // The edited picture is what the menu shows (JPEG keeps the colour within a few steps).
+  EXPECT_GT(px[0], 230);
+  EXPECT_LT(px[1], 25);
+  EXPECT_GT(px[2], 230);
+  SDL_FreeSurface(rgba);
+}
+
+// The game itself checks before its window opens. It reads the data in the working folder, so it
+// runs inside the damaged copy; `timeout` ends it should it ever open a window instead.
+TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
+  const fs::path data = copy_of_data();
+  const auto frame = data / "images/gnatling_pink_left_fly2.png";
+  cut_to(frame, fs::file_size(frame) - 12);
+  const std::string cmd = "cd '" + data.string() +
+                          "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
+                          BUZZ_GAME_EXE + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  for (int ch; (ch = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(ch));
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(out.rfind("buzzabout: damaged data: ", 0), 0u) << out;
+  EXPECT_NE(out.find("images/gnatling_pink_left_fly2.png"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace buzz
