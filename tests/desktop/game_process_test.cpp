@@ -185,9 +185,10 @@ TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnce) {
 
 TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUp) {
   const fs::path dir = test_dir("box");
-  // Without the window icon the platform fails while video is up: the box shows.
+  // Without the window icon the platform fails while video is up: the box shows. (The data
+  // check would stop the game before video starts, so it is skipped here.)
   const fs::path data = data_without(dir / "data", "images/gnatling_blue_left_fly1.png");
-  Child child({game, "--data", data.string()}, display_env(), dir);
+  Child child({game, "--data", data.string(), "--no-verify"}, display_env(), dir);
   wait_for_window(dir);
   EXPECT_NE(child.err_so_far().find("gnatling_blue_left_fly1.png"), std::string::npos)
       << child.err_so_far();

@@ -217,9 +217,8 @@ TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
   const fs::path data = copy_of_data();
   const auto frame = data / "images/gnatling_pink_left_fly2.png";
   cut_to(frame, fs::file_size(frame) - 12);
-  const std::string cmd = "cd '" + data.string() +
-                          "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
-                          BUZZ_GAME_EXE + "' 2>&1";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
+                          std::string(BUZZ_GAME_EXE) + "' --data '" + data.string() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;
