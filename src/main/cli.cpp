@@ -74,6 +74,7 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  mouse           Zumi walks toward the pointer\n"
       "  left click      in a game: Zumi starts or stops walking; in the menu: the buttons\n"
       "  Escape          give the game up\n"
+      "  F11, Alt+Enter  fullscreen on and off\n"
       "\n"
       "Game data: the first of these folders that holds the game's files\n"
       "(--data DIR, or else the BUZZABOUT_DATA variable, replaces the list):\n";

@@ -194,6 +194,11 @@ void draw(App& app) {
   }
 }
 
+bool is_fullscreen_key(const SDL_Keysym& key) {
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  return key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
+
 void dispatch_events(App& app) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -202,17 +207,24 @@ void dispatch_events(App& app) {
         app.running = false;
         return;
       case SDL_KEYDOWN:
+        // The window's own keys never reach the game.
+        if (is_fullscreen_key(event.key.keysym)) {
+          if (!event.key.repeat) app.platform.toggle_fullscreen();
+          break;
+        }
         // A held key is one press: SDL's auto-repeat never reaches the game.
         if (!event.key.repeat) on_key_down(app, event.key.keysym.scancode);
         break;
       case SDL_KEYUP:
+        if (is_fullscreen_key(event.key.keysym)) break;
         on_key_up(app, event.key.keysym.scancode);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        on_mouse_down(app, event.button.button, {event.button.x, event.button.y});
+        on_mouse_down(app, event.button.button,
+                      app.platform.game_point({event.button.x, event.button.y}));
         break;
       case SDL_MOUSEMOTION:
-        on_mouse_move(app, {event.motion.x, event.motion.y});
+        on_mouse_move(app, app.platform.game_point({event.motion.x, event.motion.y}));
         break;
       default:
         break;

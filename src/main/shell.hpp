@@ -33,6 +33,8 @@ void draw(App& app);
 // Takes every pending event from SDL's queue and dispatches it; a window close
 // stops the loop at once and leaves the rest undispatched.
 void dispatch_events(App& app);
+// F11, and Enter with Alt: the window's fullscreen switch, not the game's.
+bool is_fullscreen_key(const SDL_Keysym& key);
 // One whole frame: update, draw, present, events.
 void run_frame(App& app, double dt);
 

@@ -1,8 +1,10 @@
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/headless.hpp"
+#include "platform/window_fit.hpp"
 #include "shared/game_data.hpp"
 
 namespace buzz {
@@ -42,20 +44,26 @@ bool start_ttf() {
 Platform::Platform(const PlatformOptions& options)
     : sdl_(start_sdl(options), SDL_Quit),
       img_(start_image(), IMG_Quit),
-      ttf_(start_ttf(), TTF_Quit) {
+      ttf_(start_ttf(), TTF_Quit),
+      headless_(options.headless) {
   // The icon is read before the window opens, so a broken install never shows a half-started
   // window.
   SurfacePtr icon = load_surface((options.data_dir / icon_file()).string());
 
-  const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
-                                 HEIGHT, flags));
+  if (headless_) {
+    window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
+                                   HEIGHT, SDL_WINDOW_HIDDEN));
+  } else {
+    open_desktop_window(options.fullscreen);
+  }
   if (!window_) {
     throw PlatformError(std::string("cannot open the window: ") + SDL_GetError());
   }
   SDL_SetWindowIcon(window_.get(), icon.get());
 
-  if (!options.headless) {
+  if (!headless_) {
+    // Scaled pictures are smoothed; at the picture's own size nothing changes.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   }
   if (!renderer_) {
@@ -64,6 +72,60 @@ Platform::Platform(const PlatformOptions& options)
   if (!renderer_) {
     throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   }
+  if (!headless_) {
+    // The whole picture at the largest scale the window allows, letterboxed; SDL brings the
+    // pointer back into the picture's coordinates.
+    SDL_RenderSetLogicalSize(renderer_.get(), WIDTH, HEIGHT);
+    SDL_ShowWindow(window_.get());
+    fit_to_borders();
+  }
+}
+
+void Platform::open_desktop_window(bool fullscreen) {
+  SDL_Rect usable{0, 0, WIDTH, HEIGHT};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, WIDTH, HEIGHT};
+  const Size size = initial_window_size({usable.w, usable.h}, ASSUMED_BORDERS);
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                                 size.h, flags));
+  if (window_) SDL_SetWindowMinimumSize(window_.get(), WIDTH / 4, HEIGHT / 4);
+}
+
+// Once shown, the window manager may say how big its frame really is: the window is made
+// smaller if it no longer fits with it, and placed so that the frame, title bar and all, is in
+// the middle of the usable area (some window managers place new windows by rules of their own).
+void Platform::fit_to_borders() {
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  SDL_PumpEvents();
+  Borders b;
+  SDL_Rect usable;
+  if (SDL_GetWindowBordersSize(window_.get(), &b.top, &b.left, &b.bottom, &b.right) != 0 ||
+      SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_.get()), &usable) != 0) {
+    return;
+  }
+  const Size fits = initial_window_size({usable.w, usable.h}, b);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  if (fits.w < w || fits.h < h) {
+    w = fits.w;
+    h = fits.h;
+    SDL_SetWindowSize(window_.get(), w, h);
+  }
+  const int x = usable.x + (usable.w - w - b.left - b.right) / 2 + b.left;
+  const int y = usable.y + (usable.h - h - b.top - b.bottom) / 2 + b.top;
+  SDL_SetWindowPosition(window_.get(), std::max(x, usable.x + b.left),
+                        std::max(y, usable.y + b.top));
+}
+
+Point Platform::game_point(Point window_pos) const {
+  return headless_ ? window_pos : clamp_to_picture(window_pos);
+}
+
+void Platform::toggle_fullscreen() {
+  if (headless_) return;
+  const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace buzz

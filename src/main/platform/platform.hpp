@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/geometry.hpp"
 #include "platform/sdl.hpp"
 
 namespace buzz {
@@ -39,11 +40,23 @@ class Platform {
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
 
+  // Between the window on the desktop and the game's picture. The headless
+  // driver's window is the picture itself, fixed at 1000 × 800.
+  bool scales_to_window() const { return !headless_; }
+  // A pointer position as the game sees it: in the picture, held inside it.
+  Point game_point(Point window_pos) const;
+  // Desktop fullscreen on and off (F11, Alt+Enter).
+  void toggle_fullscreen();
+
  private:
+  void open_desktop_window(bool fullscreen);
+  void fit_to_borders();
+
   // Declared in the order of starting; members are destroyed in reverse.
   SdlLibrary sdl_;
   SdlLibrary img_;
   SdlLibrary ttf_;
+  bool headless_;
   WindowPtr window_;
   RendererPtr renderer_;
 };

@@ -1,0 +1,111 @@
+// The window on a desktop: the size it opens at, the pointer brought back into
+// the picture from a window of any size, and the keys that belong to the window.
+#include <gtest/gtest.h>
+
+#include "menu_fixture.hpp"
+#include "platform/window_fit.hpp"
+#include "shell.hpp"
+
+namespace buzz {
+namespace {
+
+TEST(WindowFit, OpensAtTheLargestScaleOfThePictureThatFitsTheDesktop) {
+  struct Case {
+    const char* what;
+    Size usable;  // the display's usable area, in its own units
+    Borders borders;
+    Size expected;
+  };
+  const Case cases[] = {
+      {"1920 x 1080: the picture's own size", {1920, 1080}, ASSUMED_BORDERS, {1000, 800}},
+      {"1366 x 768 under a 27 px panel", {1366, 741}, ASSUMED_BORDERS, {876, 701}},
+      {"1280 x 720", {1280, 720}, ASSUMED_BORDERS, {850, 680}},
+      // A 3840 x 2160 display at scale 2 reports its area in points; the picture is never
+      // enlarged, the renderer draws it at the display's full resolution.
+      {"3840 x 2160 at scale 2", {1920, 1053}, ASSUMED_BORDERS, {1000, 800}},
+      {"exactly tall enough with a title bar", {1000, 840}, {40, 0, 0, 0}, {1000, 800}},
+      {"narrow: the width decides", {700, 1000}, {30, 4, 4, 4}, {692, 553}},
+      {"a tiny display still gets a usable window", {320, 240}, ASSUMED_BORDERS, {250, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(initial_window_size(c.usable, c.borders), c.expected);
+  }
+}
+
+TEST(WindowFit, PointerPositionsStayInsideThePicture) {
+  struct Case {
+    Point in, out;
+  };
+  for (const Case& c :
+       {Case{{500, 400}, {500, 400}}, Case{{-7, 10}, {0, 10}}, Case{{1000, 799}, {999, 799}},
+        Case{{1200, 900}, {999, 799}}, Case{{0, -1}, {0, 0}}}) {
+    EXPECT_EQ(clamp_to_picture(c.in), c.out) << c.in.x << ", " << c.in.y;
+  }
+}
+
+TEST(WindowKeys, F11AndAltEnterBelongToTheWindow) {
+  struct Case {
+    SDL_Scancode key;
+    Uint16 mod;
+    bool window;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_F11, KMOD_NONE, true},      {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+      {SDL_SCANCODE_KP_ENTER, KMOD_RALT, true}, {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+      {SDL_SCANCODE_A, KMOD_LALT, false},       {SDL_SCANCODE_ESCAPE, KMOD_NONE, false},
+  };
+  for (const Case& c : cases) {
+    SDL_Keysym key{};
+    key.scancode = c.key;
+    key.mod = c.mod;
+    EXPECT_EQ(is_fullscreen_key(key), c.window) << SDL_GetScancodeName(c.key) << " mod " << c.mod;
+  }
+}
+
+// A desktop window (on SDL's dummy video driver, asked for explicitly) resized
+// by the player: pointer events come back in the picture's coordinates, and over
+// the letterbox bars they stick to the picture's edge.
+class DesktopWindow : public ::testing::Test {
+ protected:
+  DesktopWindow() : app(PlatformOptions{BUZZ_DATA_DIR, false, true}, 1) { start_up(app); }
+
+  Point pointer_after(Size window, Point at) {
+    SDL_SetWindowSize(app.platform.window(), window.w, window.h);
+    SDL_PumpEvents();
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(app.platform.window());
+    event.motion.x = at.x;
+    event.motion.y = at.y;
+    SDL_PushEvent(&event);
+    dispatch_events(app);
+    return app.mouse_pos;
+  }
+
+  App app;
+};
+
+TEST_F(DesktopWindow, PointerComesBackInThePicturesCoordinates) {
+  struct Case {
+    const char* what;
+    Size window;
+    Point at;
+    Point expected;
+  };
+  const Case cases[] = {
+      {"the picture's own size", {1000, 800}, {500, 400}, {500, 400}},
+      {"half size", {500, 400}, {251, 201}, {502, 402}},
+      {"1366 x 768: bars left and right", {1366, 768}, {690, 390}, {507, 406}},
+      {"over the left bar", {1366, 768}, {100, 390}, {0, 406}},
+      {"over the right bar", {1366, 768}, {1300, 10}, {999, 10}},
+      {"tall window: bars above and below", {800, 1000}, {400, 30}, {500, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pointer_after(c.window, c.at), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace buzz

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real window on a 1366 x 768 screen (Xvfb): it opens whole on the screen at
+# a scale that fits, and a click on "Играть" at its scaled place starts the
+# curtain. The menu stands still by itself, so two screenshots a second apart
+# differ only if the click did something.
+#   window_xvfb.sh GAME_EXE
+set -euo pipefail
+game="$1"
+work="$(mktemp -d)"
+trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name '^Buzzabout$' 2>/dev/null | head -n1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }
+sleep 1.5  # the first frames
+
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+echo "window at $X,$Y, $WIDTH x $HEIGHT"
+if (( X < 0 || Y < 0 || X + WIDTH > 1366 || Y + HEIGHT > 768 )); then
+  echo "the window does not fit on the screen"; exit 1
+fi
+if (( WIDTH > 1000 || HEIGHT > 800 || WIDTH * 800 != HEIGHT * 1000 )); then
+  echo "the window is not the picture at a scale of at most 1"; exit 1
+fi
+
+shot() { import -window root "$work/$1.png"; }
+differing() {  # pixels that differ between two screenshots
+  compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+shot still1
+sleep 1
+shot still2
+# "Играть" is at (200, 80) in the picture.
+xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
+sleep 1.2
+shot clicked
+
+idle="$(differing still1 still2)"
+moved="$(differing still2 clicked)"
+echo "pixels changed: $idle with no click, $moved after the click"
+if (( ${idle%.*} > 1000 )); then echo "the menu changed by itself"; exit 1; fi
+# The curtain covers most of the window a second after the click.
+if (( ${moved%.*} < WIDTH * HEIGHT / 4 )); then echo "the click did not start the curtain"; exit 1; fi
+echo "ok"
