@@ -1,5 +1,7 @@
 // The checker the soak and the fuzz target share: silent on the game as it runs, and it names
 // each rule a broken state breaks.
+#include "invariants.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "../app/menu_fixture.hpp"
-#include "invariants.hpp"
 #include "player.hpp"
 #include "shell.hpp"
 
@@ -62,13 +63,12 @@ TEST_F(InvariantsTest, EachBrokenRuleIsNamed) {
        "playing_note -1"},
       {"score above 100", [](App& a) { a.engine.score = 100.5; }, "outside 0..100"},
       {"score below 0", [](App& a) { a.engine.score = -0.5; }, "outside 0..100"},
-      {"session on the menu",
-       [](App& a) { a.session = start_session(a.gfx, a.random); },
+      {"session on the menu", [](App& a) { a.session = start_session(a.gfx, a.random); },
        "session present on the Menu screen"},
       {"game screen without a session", [](App& a) { a.game_state = GameState::Game; },
        "session missing on the Game screen"},
-      {"curtain with no direction",
-       [](App& a) { a.curtain.phase = static_cast<CurtainPhase>(2); }, "curtain: direction 2"},
+      {"curtain with no direction", [](App& a) { a.curtain.phase = static_cast<CurtainPhase>(2); },
+       "curtain: direction 2"},
       {"curtain past the edge",
        [](App& a) {
          a.curtain.lower();

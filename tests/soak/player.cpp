@@ -14,7 +14,7 @@ namespace buzz::soak {
 namespace {
 
 // The keys the game listens to, and a few it does not.
-constexpr std::array keys{SDL_SCANCODE_A,     SDL_SCANCODE_S, SDL_SCANCODE_D,
+constexpr std::array keys{SDL_SCANCODE_A,      SDL_SCANCODE_S,     SDL_SCANCODE_D,
                           SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE, SDL_SCANCODE_Q,
                           SDL_SCANCODE_RETURN, SDL_SCANCODE_LEFT};
 
@@ -115,7 +115,7 @@ void Player::random_dt(Choices& choices) {
   const std::uint32_t i = choices.pick(frame_times.size() + 1);
   // Now and then any time in between, not only the table's.
   dt_ = i < frame_times.size() ? frame_times[i]
-                                : 1.0 / 144 + (1.5 - 1.0 / 144) * choices.pick(1000) / 999.0;
+                               : 1.0 / 144 + (1.5 - 1.0 / 144) * choices.pick(1000) / 999.0;
 }
 
 void Player::shepherd() {
@@ -302,8 +302,7 @@ void Player::close() {
 
 void replay(Player& player, const std::uint8_t* data, std::size_t size) {
   ByteChoices choices(data, size);
-  while (!choices.exhausted() && player.running() &&
-         player.tally().frames < MAX_INPUT_FRAMES) {
+  while (!choices.exhausted() && player.running() && player.tally().frames < MAX_INPUT_FRAMES) {
     player.act(choices);
   }
   player.frame();

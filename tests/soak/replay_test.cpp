@@ -34,7 +34,8 @@ class SavedInputs : public menu_testing::MenuFixture,
                     public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SavedInputs, KeepEveryInvariant) {
-  const std::vector<fs::path> files = inputs_in(fs::path(BUZZ_SOURCE_DIR) / "tests/fuzz" / GetParam());
+  const std::vector<fs::path> files =
+      inputs_in(fs::path(BUZZ_SOURCE_DIR) / "tests/fuzz" / GetParam());
   if (files.empty() && std::string(GetParam()) == "regressions") {
     GTEST_SKIP() << "no input has broken the game yet";
   }

@@ -40,8 +40,7 @@ TEST(Soak, ManyGamesInARowKeepEveryInvariantAndCloseCleanly) {
   start_up(app);
   Player player(app);
   SeededChoices choices(seed);
-  while (player.running() &&
-         (player.tally().games < games || player.tally().game_time < seconds)) {
+  while (player.running() && (player.tally().games < games || player.tally().game_time < seconds)) {
     const int before = player.tally().games;
     player.play_game(choices);
     // Every planned game reaches its result screen and comes back to the menu.
