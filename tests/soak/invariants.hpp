@@ -1,0 +1,21 @@
+// What the game keeps true after every frame, checked from the outside: the soak, the fuzz target
+// and their replayed inputs all ask the same questions of the same App.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app.hpp"
+
+namespace buzz::soak {
+
+// Every rule the state breaks, in words; empty when it keeps them all.
+//
+// The score is clamped to 0..100 by each update of the note engine, but a judged key press or
+// release moves it by a penalty or a bonus in the event phase that follows, to be clamped by the
+// next engine update (the note track draws such a score as best it can). `score_settled` says
+// whether the engine has run an update since the last key that could reach it; only then is
+// the score held to 0..100. It is held to a finite number always.
+std::vector<std::string> broken_invariants(const App& app, bool score_settled);
+
+}  // namespace buzz::soak
