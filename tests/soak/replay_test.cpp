@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> inputs_in(const fs::path& dir) {
   std::vector<fs::path> files;
+  // git keeps no empty folder: no regressions saved yet means no folder at all.
+  if (!fs::is_directory(dir)) return files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (entry.is_regular_file() && name[0] != '.' && !name.ends_with(".md")) {

@@ -13,11 +13,16 @@ namespace {
 
 constexpr const char* TITLE = "Buzzabout";
 constexpr int IMG_FLAGS = IMG_INIT_PNG | IMG_INIT_JPG;
+constexpr Uint32 SDL_PARTS = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+
+// Only what the platform started: video that the game started before it (to check the display)
+// stays up, so a failure here can still be shown in a message box.
+void quit_sdl_parts() { SDL_QuitSubSystem(SDL_PARTS); }
 
 // Set before SDL starts, so that the hints are read.
 bool start_sdl(const PlatformOptions& options) {
   if (options.headless) use_headless_drivers();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_PARTS) != 0) {
     throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
   }
   return true;
@@ -42,7 +47,7 @@ bool start_ttf() {
 // Each library object is built only once the one before it started; a throw
 // while building a later member destroys the earlier ones, which shut down.
 Platform::Platform(const PlatformOptions& options)
-    : sdl_(start_sdl(options), SDL_Quit),
+    : sdl_(start_sdl(options), quit_sdl_parts),
       img_(start_image(), IMG_Quit),
       ttf_(start_ttf(), TTF_Quit),
       headless_(options.headless) {
