@@ -12,6 +12,8 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 echo "== the suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Leaks inside system libraries (never ours) are listed in lsan.supp.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITIZE=ON \
   -DBUZZ_BENCH=OFF
 cmake --build "$sanitize_build" -j"$(nproc)"

@@ -108,6 +108,10 @@ class Child {
 inline std::vector<std::string> base_env() {
   std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "SDL_AUDIODRIVER=dummy"};
   if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+  // The sanitizer pass's settings (and its list of system-library leaks) reach the game too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
   return env;
 }
 
