@@ -1,5 +1,10 @@
 #include "app.hpp"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "shared/game_data.hpp"
+
 namespace buzz {
 
 std::string_view game_state_name(GameState state) {
@@ -16,11 +21,54 @@ std::string_view game_state_name(GameState state) {
   return "?";
 }
 
+namespace {
+
+// The files start-up decodes, as the loaders name them: the full-window pictures first (the menu
+// needs them before anything else), then the spotlight's frames. The characters' frames are
+// decoded when the first game starts.
+std::vector<std::string> start_up_pictures(const std::filesystem::path& data_dir) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(data_dir / "images", error)) {
+    if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
+    for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
+      files.push_back((data_dir / "images" / frame_file(stem, n)).string());
+    }
+  }
+  return files;
+}
+
+std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(data_dir / "sounds", error)) {
+    if (entry.path().extension() == ".ogg") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
 App::App(const PlatformOptions& options, std::uint32_t seed)
     : platform(options),
+      preload(start_up_pictures(options.data_dir)),
       gfx(platform.renderer(), options.data_dir),
       audio(options.quiet_audio),
-      random(seed) {}
+      random(seed) {
+  gfx.use_preloader(&preload);
+  if (audio.decodes_anywhere()) {
+    audio.use_preloader(&preload);
+    preload.add_sounds(start_up_sounds(options.data_dir));
+  }
+  preload.no_more();
+}
+
+// The workers may still be decoding with the mixer's format: they stop before the mixer closes.
+App::~App() { preload.finish(); }
 
 double time_left(const App& app) {
   return app.session ? app.session->time_left : app.last_game.time_left;

@@ -16,10 +16,13 @@
 #include "menu/menu.hpp"
 #include "platform/gfx.hpp"
 #include "platform/platform.hpp"
+#include "platform/preload.hpp"
 #include "platform/sound.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {
+
+class FrameLog;
 
 enum class GameState { Menu, Game, Win, Lose };
 std::string_view game_state_name(GameState state);
@@ -33,8 +36,13 @@ struct GameRecord {
 
 struct App {
   explicit App(const PlatformOptions& options, std::uint32_t seed = std::random_device{}());
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   Platform platform;
+  // Decodes the start-up's pictures and sounds on the other cores while the main thread works.
+  Preloader preload;
   Gfx gfx;
   Audio audio;
 
@@ -56,6 +64,10 @@ struct App {
 
   Point mouse_pos{0, 0};
   tonerain::Note current_note = tonerain::Note::Pause;  // the last note sound started
+
+  // The key event being dispatched, for the frame log's note lines.
+  std::optional<Uint32> key_event_ms;
+  FrameLog* frame_log = nullptr;  // --frame-log, when asked for
 
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.

@@ -24,6 +24,16 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (arg == "--no-verify") {
       line.verify = false;
+    } else if (arg == "--frame-log" || arg.starts_with("--frame-log=")) {
+      std::string_view file;
+      if (arg == "--frame-log") {
+        if (i + 1 >= args.size()) return fail("--frame-log needs a file");
+        file = args[++i];
+      } else {
+        file = arg.substr(std::string_view("--frame-log=").size());
+      }
+      if (file.empty()) return fail("--frame-log needs a file");
+      line.frame_log = std::filesystem::path(file);
     } else if (arg == "--data" || arg.starts_with("--data=")) {
       std::string_view dir;
       if (arg == "--data") {
@@ -50,7 +60,7 @@ CommandLine parse_command_line(int argc, char** argv) {
 }
 
 std::string usage_text() {
-  return "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify]\n"
+  return "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--frame-log FILE]\n"
          "       buzzabout --help | --version\n";
 }
 
@@ -66,6 +76,7 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  --data DIR      read the game's pictures, sounds and font from DIR\n"
       "  --fullscreen    start in fullscreen\n"
       "  --no-verify     do not check the data against its manifest (for edited pictures)\n"
+      "  --frame-log FILE  write each frame's timing and each note's key-to-sound time to FILE\n"
       "  -h, --help      show this help and exit\n"
       "  --version       show the version and exit\n"
       "\n"

@@ -18,6 +18,7 @@ struct CommandLine {
   Action action = Action::Play;
   std::optional<std::filesystem::path> data_dir;  // --data DIR
   bool fullscreen = false;
+  std::optional<std::filesystem::path> frame_log;  // --frame-log FILE
   bool verify = true;  // --no-verify skips the data check, for hand-edited pictures
   std::string error;  // what was wrong, for Action::Error
 };

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "cli.hpp"
 #include "data_dir.hpp"
+#include "frame_log.hpp"
 #include "platform/manifest.hpp"
 #include "shell.hpp"
 #include "start_up_errors.hpp"
@@ -100,12 +103,44 @@ int main(int argc, char** argv) {
   // Asked while the window is up: by the time a failure is reported the platform is shut down.
   bool display = false;
   try {
+    std::optional<FrameLog> frame_log;
+    if (line.frame_log) frame_log.emplace(*line.frame_log);
     App app(options);
     display = display_exists();
     start_up(app);
-    FrameClock clock;
+    FrameClock clock(app.platform.vsync());
+    if (frame_log) {
+      app.frame_log = &*frame_log;
+      app.audio.watch_callbacks();
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(app.gfx.renderer(), &info);
+      frame_log->comment(std::string("renderer ") + (info.name ? info.name : "?") +
+                         (clock.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
+                         std::to_string(app.audio.rate()) + " Hz");
+    }
+    double dt = clock.tick();
     while (app.running && stop_signal() == 0) {
-      run_frame(app, clock.tick());
+      const Uint64 work_start = SDL_GetPerformanceCounter();
+      frame_work(app, dt);
+      const Uint64 work_end = SDL_GetPerformanceCounter();
+      // The wait comes before the event phase, so a key pressed while the game waits reaches
+      // the very next update.
+      dt = clock.tick();
+      if (frame_log) {
+        frame_log->frame(app.frame, clock.interval_ms(),
+                         static_cast<double>(work_end - work_start) * 1000.0 /
+                             static_cast<double>(SDL_GetPerformanceFrequency()));
+      }
+      end_frame(app);
+    }
+    if (frame_log) {
+      const AudioCallbackStats audio = app.audio.stats();
+      frame_log->comment("audio " + std::to_string(audio.rate) + " Hz, buffer " +
+                         std::to_string(audio.buffer_frames) + " frames, callbacks " +
+                         std::to_string(audio.callbacks) + ", late " +
+                         std::to_string(audio.late) + ", longest gap " +
+                         std::to_string(audio.max_gap_ms) + " ms; pacing " +
+                         (clock.vsync() ? "vsync" : "timer"));
     }
   } catch (const AssetError& e) {
     // A failure while the platform starts (the icon) leaves video up, and asks here.

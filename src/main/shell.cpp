@@ -1,8 +1,14 @@
 #include "shell.hpp"
 
-#include <array>
+#include <sched.h>
+#include <time.h>
 
+#include <array>
+#include <cerrno>
+
+#include "frame_log.hpp"
 #include "kit/button.hpp"
+#include "start_up_errors.hpp"
 
 namespace buzz {
 
@@ -48,6 +54,10 @@ void start_up(App& app) {
   }
   app.menu = make_menu();
   app.spotlight = build_spotlight(gfx);
+  // Everything start-up needs is taken: the workers stop, and what they decoded for nobody goes.
+  app.preload.finish();
+  gfx.use_preloader(nullptr);
+  app.audio.use_preloader(nullptr);
 }
 
 void start_game(App& app) {
@@ -94,6 +104,7 @@ void play_note(App& app, tonerain::Note note) {
   app.audio.set_volume(sound, app.menu.settings.volume);
   app.audio.play(sound);
   app.current_note = note;
+  if (app.frame_log) app.frame_log->note(app.frame, tonerain::note_name(note), app.key_event_ms);
 }
 
 void tonerain_key_down_control(App& app, SDL_Scancode key) {
@@ -213,11 +224,17 @@ void dispatch_events(App& app) {
           break;
         }
         // A held key is one press: SDL's auto-repeat never reaches the game.
-        if (!event.key.repeat) on_key_down(app, event.key.keysym.scancode);
+        if (!event.key.repeat) {
+          app.key_event_ms = event.key.timestamp;
+          on_key_down(app, event.key.keysym.scancode);
+          app.key_event_ms.reset();
+        }
         break;
       case SDL_KEYUP:
         if (is_fullscreen_key(event.key.keysym)) break;
+        app.key_event_ms = event.key.timestamp;
         on_key_up(app, event.key.keysym.scancode);
+        app.key_event_ms.reset();
         break;
       case SDL_MOUSEBUTTONDOWN:
         on_mouse_down(app, event.button.button,
@@ -232,36 +249,85 @@ void dispatch_events(App& app) {
   }
 }
 
-FrameClock::FrameClock() : start_(SDL_GetPerformanceCounter()), last_count_(start_), last_ms_(0) {}
+namespace {
 
-// Waits out the rest of a 1/60 s frame: a coarse sleep, then a spin on the
-// performance counter for the last stretch, which SDL_Delay cannot hit. The
-// frame time counts whole milliseconds since the start, so the frame times
-// still add up to the time that has passed.
-double FrameClock::tick() {
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  const Uint64 period = (freq + 59) / 60;  // rounded up: never more than 60 frames a second
-  const Uint64 spin = freq / 500;          // the last 2 ms are spun
-  for (;;) {
-    const Uint64 elapsed = SDL_GetPerformanceCounter() - last_count_;
-    if (elapsed >= period) break;
-    const Uint64 left = period - elapsed;
-    if (left > spin) SDL_Delay(static_cast<Uint32>((left - spin) * 1000 / freq));
+constexpr std::chrono::nanoseconds FRAME_PERIOD{16'666'667};  // 1/60 s, rounded up
+// Presents that come back this soon, this many times in a row, are not waiting for the display.
+constexpr std::chrono::nanoseconds QUICK_PRESENT = FRAME_PERIOD * 3 / 4;
+constexpr int QUICK_PRESENTS_TO_GIVE_UP_VSYNC = 30;
+
+// Sleeps to an absolute deadline of the monotonic clock (what steady_clock reads), so that the
+// time spent before the call does not add up frame after frame.
+void sleep_until(std::chrono::steady_clock::time_point deadline) {
+  const auto since_boot = deadline.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(seconds.count());
+  ts.tv_nsec = static_cast<long>((since_boot - seconds).count());
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    if (stop_signal() != 0) return;
   }
-  last_count_ = SDL_GetPerformanceCounter();
-  const Uint64 since_start = last_count_ - start_;
+  // The kernel never wakes a sleeper early, but a failed call must not turn into a spin: at most
+  // a few yields.
+  for (int i = 0; i < 8 && std::chrono::steady_clock::now() < deadline; ++i) sched_yield();
+}
+
+}  // namespace
+
+FrameClock::FrameClock(bool vsync)
+    : vsync_(vsync),
+      deadline_(Clock::now()),
+      last_wake_(deadline_),
+      start_(SDL_GetPerformanceCounter()),
+      last_ms_(0) {}
+
+double FrameClock::tick() {
+  const Clock::time_point now = Clock::now();
+  if (vsync_) {
+    // With a working vsync frames are whole refreshes apart; one that comes much sooner did not
+    // wait for the display, and waits here instead, as the cap demands.
+    if (now - last_wake_ < QUICK_PRESENT) {
+      if (++quick_presents_ >= QUICK_PRESENTS_TO_GIVE_UP_VSYNC) vsync_ = false;
+      deadline_ = last_wake_ + FRAME_PERIOD;
+      sleep_until(deadline_);
+    } else {
+      quick_presents_ = 0;
+      deadline_ = now;
+    }
+  } else {
+    deadline_ += FRAME_PERIOD;
+    if (now > deadline_ + FRAME_PERIOD) {
+      deadline_ = now;  // after a stall the frames start afresh instead of rushing to catch up
+    } else {
+      sleep_until(deadline_);
+    }
+  }
+  const Clock::time_point wake = Clock::now();
+  interval_ms_ = std::chrono::duration<double, std::milli>(wake - last_wake_).count();
+  last_wake_ = wake;
+
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  const Uint64 since_start = SDL_GetPerformanceCounter() - start_;
   const Uint64 now_ms = since_start / freq * 1000 + since_start % freq * 1000 / freq;
   const double dt = static_cast<double>(now_ms - last_ms_) / 1000;
   last_ms_ = now_ms;
   return dt;
 }
 
-void run_frame(App& app, double dt) {
+void frame_work(App& app, double dt) {
   update(app, dt);
   draw(app);
   SDL_RenderPresent(app.gfx.renderer());
+}
+
+void end_frame(App& app) {
   dispatch_events(app);
   ++app.frame;
+}
+
+void run_frame(App& app, double dt) {
+  frame_work(app, dt);
+  end_frame(app);
 }
 
 }  // namespace buzz

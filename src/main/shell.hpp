@@ -3,6 +3,8 @@
 // keyboard bridge to the note engine with its sounds.
 #pragma once
 
+#include <chrono>
+
 #include "app.hpp"
 
 namespace buzz {
@@ -35,20 +37,38 @@ void draw(App& app);
 void dispatch_events(App& app);
 // F11, and Enter with Alt: the window's fullscreen switch, not the game's.
 bool is_fullscreen_key(const SDL_Keysym& key);
-// One whole frame: update, draw, present, events.
+// The frame's work: update, draw, present.
+void frame_work(App& app, double dt);
+// The frame's event phase, which ends it.
+void end_frame(App& app);
+// One whole frame, as the driver runs it: the work, then the events. The game waits for the
+// next frame's deadline between the two, so that input arriving meanwhile still reaches the next
+// update.
 void run_frame(App& app, double dt);
 
-// The game's frame clock (the driver takes its frame times from the script instead).
+// The game's frame clock (the driver takes its frame times from the script instead). Frames come
+// at most 60 times a second, at even intervals: each waits for its own deadline, one 1/60 s after
+// the one before, asleep until then. With vsync the present itself waits for the display and the
+// clock only steps in when presents turn out not to wait at all (a driver that ignores vsync).
 class FrameClock {
  public:
-  FrameClock();
-  // Waits so that frames come at most 60 times a second; the time since the previous frame, in
-  // whole milliseconds, as seconds.
+  explicit FrameClock(bool vsync = false);
+  // Waits for the frame's turn; the time since the previous frame, in whole milliseconds counted
+  // from the clock's start, as seconds (so the frame times add up to the time that has passed).
   double tick();
+  // The exact time between the last two ticks, in milliseconds, for the frame log.
+  double interval_ms() const { return interval_ms_; }
+  bool vsync() const { return vsync_; }
 
  private:
-  Uint64 start_;       // the performance counter when the clock started
-  Uint64 last_count_;  // ... at the previous frame, for the wait
+  using Clock = std::chrono::steady_clock;
+
+  bool vsync_;
+  int quick_presents_ = 0;  // presents in a row that came back well within a frame
+  Clock::time_point deadline_;
+  Clock::time_point last_wake_;
+  double interval_ms_ = 0;
+  Uint64 start_;    // the performance counter when the clock started
   Uint64 last_ms_;  // whole milliseconds from the start to the previous frame, for the frame time
 };
 

@@ -145,15 +145,33 @@ TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(FrameClock, WaitsOutASixtiethAndCountsWholeMilliseconds) {
-  // The clock counts milliseconds: every frame time is a whole number of them, never under the
-  // 16 that a 60-a-second frame takes at the least.
+TEST(FrameClock, KeepsToSixtyASecondAndCountsWholeMilliseconds) {
+  // Every frame time is a whole number of milliseconds, and however late a frame comes (this
+  // machine may be busy) the frames never outrun 60 a second: each has its own deadline, 1/60 s
+  // after the one before.
   FrameClock clock;
-  for (int i = 0; i < 5; ++i) {
+  double total = 0;
+  for (int i = 0; i < 10; ++i) {
     const double ms = clock.tick() * 1000;
     EXPECT_DOUBLE_EQ(ms, std::round(ms));
-    EXPECT_GE(ms, 16.0);
+    total += ms;
   }
+  EXPECT_GE(total, 10 * 1000.0 / 60 - 1);
+}
+
+TEST(FrameClock, PacesItselfWhenPresentsDoNotWaitForTheDisplay) {
+  // Told the present waits for a 60 Hz display, but nothing here waits: after a run of presents
+  // that come back at once the clock takes the pacing over, and frames again take 16 ms or more.
+  FrameClock clock(true);
+  EXPECT_TRUE(clock.vsync());
+  int quick = 0;
+  while (clock.vsync() && quick < 100) {
+    clock.tick();
+    ++quick;
+  }
+  EXPECT_FALSE(clock.vsync());
+  EXPECT_LT(quick, 100);
+  for (int i = 0; i < 3; ++i) EXPECT_GE(clock.tick() * 1000, 16.0);
 }
 
 }  // namespace

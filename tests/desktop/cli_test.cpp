@@ -19,6 +19,7 @@ struct CliCase {
   bool fullscreen;
   std::string error;  // part of the error, for Action::Error
   bool verify = true;
+  std::optional<std::string> frame_log = std::nullopt;
 };
 
 class CommandLineTable : public ::testing::TestWithParam<CliCase> {};
@@ -35,6 +36,10 @@ TEST_P(CommandLineTable, ReadsWhatThePlayerAskedFor) {
   }
   EXPECT_EQ(line.fullscreen, c.fullscreen);
   EXPECT_EQ(line.verify, c.verify);
+  EXPECT_EQ(line.frame_log.has_value(), c.frame_log.has_value());
+  if (c.frame_log && line.frame_log) {
+    EXPECT_EQ(line.frame_log->string(), *c.frame_log);
+  }
   if (c.action == Action::Error) {
     EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
   } else {
@@ -48,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"nothing_plays", {}, Action::Play, std::nullopt, false, ""},
         CliCase{"fullscreen", {"--fullscreen"}, Action::Play, std::nullopt, true, ""},
         CliCase{"no_verify", {"--no-verify", "--data", "d"}, Action::Play, "d", false, "", false},
+        CliCase{"frame_log_then_file",
+                {"--frame-log", "frames.txt", "--fullscreen"},
+                Action::Play,
+                std::nullopt,
+                true,
+                "",
+                true,
+                "frames.txt"},
+        CliCase{"frame_log_equals", {"--frame-log=/tmp/f"}, Action::Play, std::nullopt, false, "",
+                true, "/tmp/f"},
+        CliCase{"frame_log_without_file",
+                {"--frame-log"},
+                Action::Error,
+                std::nullopt,
+                false,
+                "--frame-log needs a file"},
+        CliCase{"frame_log_empty", {"--frame-log="}, Action::Error, std::nullopt, false,
+                "--frame-log needs a file"},
         CliCase{"data_then_folder", {"--data", "/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
         CliCase{"data_equals", {"--data=/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
         CliCase{"folder_that_looks_like_an_option",
@@ -117,7 +140,7 @@ TEST(HelpText, ListsThePlacesInOrderAndMarksTheOneInUse) {
   ASSERT_NE(build, std::string::npos) << help;
   EXPECT_LT(installed, build);
   EXPECT_EQ(help.rfind(usage_text(), 0), 0u) << "help starts with the usage";
-  for (const char* option : {"--data DIR", "--fullscreen", "--help", "--version"}) {
+  for (const char* option : {"--data DIR", "--fullscreen", "--frame-log FILE", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -11,9 +11,16 @@ Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir)
 
 std::string Gfx::path(const std::string& relative) const { return (data_dir_ / relative).string(); }
 
+SurfacePtr Gfx::decoded(const std::string& file) const {
+  if (preloader_) {
+    if (auto surface = preloader_->take_picture(file)) return std::move(*surface);
+  }
+  return load_surface(file);
+}
+
 Image Gfx::load_image(const std::string& relative) const {
   const std::string file = path(relative);
-  SurfacePtr surface = load_surface(file);
+  SurfacePtr surface = decoded(file);
   return make_image(renderer_, surface.get(), file);
 }
 
@@ -26,7 +33,7 @@ std::shared_ptr<const Image> Gfx::shared_image(const std::string& relative) {
 }
 
 PixelMap Gfx::load_pixels(const std::string& relative) const {
-  return PixelMap(load_surface(path(relative)));
+  return PixelMap(decoded(path(relative)));
 }
 
 TTF_Font* Gfx::font(int pixel_size) {
@@ -127,6 +134,7 @@ void Gfx::draw(const Image& image, double x, double y) {
   }
   const SDL_Rect dst{trunc_px(x), trunc_px(y) - image.above, image.w,
                      image.drawn_h > 0 ? image.drawn_h : image.h};
+  if (watched_) watched_->push_back({image.texture.get(), dst, {}, 255});
   SDL_RenderCopy(renderer_, image.texture.get(), nullptr, &dst);
 }
 
@@ -137,13 +145,15 @@ void Gfx::fill_rect(const Rect& rect, Color color, std::uint8_t alpha) {
   SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
   const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+  if (watched_) watched_->push_back({nullptr, r, color, alpha});
   SDL_RenderFillRect(renderer_, &r);
 }
 
 void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
-  // One horizontal span per row: the pixels whose centres lie inside the circle.
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+  // One horizontal span per row: the pixels whose centres lie inside the circle, all handed to the
+  // renderer in one call.
+  thread_local std::vector<SDL_Rect> spans;
+  spans.clear();
   for (int dy = -radius; dy < radius; ++dy) {
     const double yc = dy + 0.5;
     const double half = std::sqrt(std::max(0.0, double(radius) * radius - yc * yc));
@@ -151,10 +161,20 @@ void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
     const int right = static_cast<int>(std::lround(cx + half));
     if (right > left) {
       // A one-row rectangle: exact on every backend, where line ends may differ.
-      const SDL_Rect span{left, cy + dy, right - left, 1};
-      SDL_RenderFillRect(renderer_, &span);
+      spans.push_back({left, cy + dy, right - left, 1});
     }
   }
+  fill_rects(spans, color);
+}
+
+void Gfx::fill_rects(std::span<const SDL_Rect> rects, Color color) {
+  if (rects.empty()) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+  if (watched_) {
+    for (const SDL_Rect& r : rects) watched_->push_back({nullptr, r, color, 255});
+  }
+  SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void Gfx::draw_border(const Rect& rect, int width, Color color) {
@@ -166,10 +186,11 @@ void Gfx::draw_border(const Rect& rect, int width, Color color) {
     fill_rect(rect, color);
     return;
   }
-  fill_rect({rect.x, rect.y, rect.w, width}, color);
-  fill_rect({rect.x, rect.y + rect.h - width, rect.w, width}, color);
-  fill_rect({rect.x, rect.y + width, width, rect.h - 2 * width}, color);
-  fill_rect({rect.x + rect.w - width, rect.y + width, width, rect.h - 2 * width}, color);
+  const SDL_Rect sides[] = {{rect.x, rect.y, rect.w, width},
+                            {rect.x, rect.y + rect.h - width, rect.w, width},
+                            {rect.x, rect.y + width, width, rect.h - 2 * width},
+                            {rect.x + rect.w - width, rect.y + width, width, rect.h - 2 * width}};
+  fill_rects(sides, color);
 }
 
 }  // namespace buzz

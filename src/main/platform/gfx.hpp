@@ -6,16 +6,29 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/geometry.hpp"
+#include "platform/preload.hpp"
 #include "platform/sdl.hpp"
 
 namespace buzz {
 
 inline constexpr const char* FONT_FILE = "fonts/wellwaitfree.ttf";
+
+// One drawing call as the renderer got it: a picture copied to `dst`, or (no texture) `dst` filled
+// with a colour. Kept only when asked for, by the benchmark that compares a frame with the bare
+// blits of its pictures.
+struct DrawCall {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect dst{};
+  Color color{};
+  std::uint8_t alpha = 255;
+};
 
 class Gfx {
  public:
@@ -42,14 +55,26 @@ class Gfx {
   void draw(const Image& image, double x, double y);
   void fill_rect(const Rect& rect, Color color, std::uint8_t alpha = 255);
   void fill_circle(int cx, int cy, int radius, Color color);
+  // Opaque rectangles of one colour, in one call to the renderer.
+  void fill_rects(std::span<const SDL_Rect> rects, Color color);
   // A border of the given width along the inside of the rectangle's edges.
   void draw_border(const Rect& rect, int width, Color color);
 
+  // Pictures are taken from the preloader when it has them (null: none).
+  void use_preloader(Preloader* preloader) { preloader_ = preloader; }
+
+  // Every following drawing call is also appended to `calls` (null: no more).
+  void watch_draws(std::vector<DrawCall>* calls) { watched_ = calls; }
+
  private:
+  SurfacePtr decoded(const std::string& file) const;
+
   SDL_Renderer* renderer_;
   std::filesystem::path data_dir_;
   std::map<std::string, std::shared_ptr<const Image>> images_;
   std::map<int, FontPtr> fonts_;
+  std::vector<DrawCall>* watched_ = nullptr;
+  Preloader* preloader_ = nullptr;
   // Rendered texts by (text, size, colour); looked up with a view of the text, so a hit
   // allocates nothing.
   struct TextKey {

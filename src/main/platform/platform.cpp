@@ -42,6 +42,13 @@ bool start_ttf() {
   return true;
 }
 
+bool refreshes_at_sixty(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+         mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
+}
+
 }  // namespace
 
 // Each library object is built only once the one before it started; a throw
@@ -66,10 +73,14 @@ Platform::Platform(const PlatformOptions& options)
   }
   SDL_SetWindowIcon(window_.get(), icon.get());
 
+  // On a 60 Hz display the present waits for the display's refresh, so frames come exactly
+  // when the screen takes them; at other rates the frame clock keeps the 60 a second.
+  // (Only an accelerated renderer can wait for the display: the software one presents at once.)
   if (!headless_) {
+    const Uint32 vsync = refreshes_at_sixty(window_.get()) ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Scaled pictures are smoothed; at the picture's own size nothing changes.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
   }
   if (!renderer_) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -121,6 +132,13 @@ void Platform::fit_to_borders() {
   const int y = usable.y + (usable.h - h - b.top - b.bottom) / 2 + b.top;
   SDL_SetWindowPosition(window_.get(), std::max(x, usable.x + b.left),
                         std::max(y, usable.y + b.top));
+}
+
+bool Platform::vsync() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 Point Platform::game_point(Point window_pos) const {

@@ -45,6 +45,8 @@ class Platform {
   bool scales_to_window() const { return !headless_; }
   // A pointer position as the game sees it: in the picture, held inside it.
   Point game_point(Point window_pos) const;
+  // Whether the present waits for the display's refresh (a 60 Hz display).
+  bool vsync() const;
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
 

@@ -1,10 +1,26 @@
 #include "platform/sound.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
 namespace buzz {
+
+namespace {
+
+bool open_mixer() {
+  for (const int samples : {AUDIO_BUFFER_FRAMES, 512}) {
+    if (Mix_OpenAudioDevice(AUDIO_FALLBACK_RATE, MIX_DEFAULT_FORMAT, 2, samples, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) == 0) {
+      return true;
+    }
+  }
+  return Mix_OpenAudioDevice(AUDIO_FALLBACK_RATE, MIX_DEFAULT_FORMAT, 2, 512, nullptr,
+                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) == 0;
+}
+
+}  // namespace
 
 Audio::Audio(bool quiet) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -12,21 +28,77 @@ Audio::Audio(bool quiet) {
       std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", SDL_GetError());
     return;
   }
-  // A small buffer so that a key press is heard at once.
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+  // The device's own rate, so that nothing between the mixer and the speaker resamples, and a
+  // small buffer so that a key press is heard at once: 256 sample frames, else 512, else what the
+  // device insists on.
+  if (!open_mixer()) {
     if (!quiet)
       std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  // The Ogg decoder is set up here, once, so that sounds decoded on other threads only read the
+  // mixer's state.
+  ogg_ = (Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) != 0;
   Mix_AllocateChannels(MIX_CHANNELS_USED);
+  int channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate_, &format, &channels);
   open_ = true;
+}
+
+struct Audio::CallbackWatch {
+  int rate = 0;
+  std::atomic<int> bytes{0};
+  std::atomic<long> callbacks{0};
+  std::atomic<long> late{0};
+  std::atomic<Uint64> max_gap{0};  // performance counter ticks
+  Uint64 last = 0;                 // touched by the audio thread only
+
+  static void on_mix(void* self, Uint8*, int len) {
+    auto& w = *static_cast<CallbackWatch*>(self);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    w.bytes.store(len, std::memory_order_relaxed);
+    if (w.last != 0 && w.rate > 0) {
+      const Uint64 gap = now - w.last;
+      const int frames = len / 4;  // 16-bit stereo
+      const Uint64 buffer = SDL_GetPerformanceFrequency() * static_cast<Uint64>(frames) /
+                            static_cast<Uint64>(w.rate);
+      if (gap * 2 > buffer * 3) w.late.fetch_add(1, std::memory_order_relaxed);
+      if (gap > w.max_gap.load(std::memory_order_relaxed)) {
+        w.max_gap.store(gap, std::memory_order_relaxed);
+      }
+    }
+    w.last = now;
+    w.callbacks.fetch_add(1, std::memory_order_relaxed);
+  }
+};
+
+void Audio::watch_callbacks() {
+  if (!open_ || watch_) return;
+  watch_ = std::make_unique<CallbackWatch>();
+  watch_->rate = rate_;
+  Mix_SetPostMix(&CallbackWatch::on_mix, watch_.get());
+}
+
+AudioCallbackStats Audio::stats() const {
+  AudioCallbackStats s;
+  s.rate = rate_;
+  if (!watch_) return s;
+  s.buffer_frames = watch_->bytes.load() / 4;
+  s.callbacks = watch_->callbacks.load();
+  s.late = watch_->late.load();
+  s.max_gap_ms = static_cast<double>(watch_->max_gap.load()) * 1000.0 /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+  return s;
 }
 
 Audio::~Audio() {
   if (open_) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
+    if (ogg_) Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
@@ -35,7 +107,10 @@ Sound Audio::load(const std::string& file, std::string name) const {
   Sound sound;
   sound.name_ = std::move(name);
   if (open_) {
-    sound.chunk_.reset(Mix_LoadWAV(file.c_str()));
+    if (preloader_) {
+      if (auto chunk = preloader_->take_sound(file)) sound.chunk_ = std::move(*chunk);
+    }
+    if (!sound.chunk_) sound.chunk_.reset(Mix_LoadWAV(file.c_str()));
     if (!sound.chunk_) {
       throw AssetError(file, Mix_GetError());
     }

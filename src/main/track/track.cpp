@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shared/game_data.hpp"
+
 namespace buzz {
 
 namespace {
@@ -65,6 +67,9 @@ void note_lines_to_screen(Gfx& gfx, const tonerain::EngineState& engine) {
       continue;  // a rest leaves a gap in the track
     }
     const Rect box = Rect::midbottom(p.x, p.y, p.width, p.height);
+    if (box.y >= HEIGHT || box.y + box.h <= 0) {
+      continue;  // still above the window, or gone below it: not a pixel to draw
+    }
     draw_note_line(gfx, box, p.position, p.failed, engine.one_key_mode);
   }
 }

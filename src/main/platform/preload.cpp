@@ -1,0 +1,122 @@
+#include "platform/preload.hpp"
+
+#include <algorithm>
+
+namespace buzz {
+
+Preloader::Preloader(const std::vector<std::string>& pictures) {
+  for (const std::string& file : pictures) add(file, false);
+  // The main thread decodes too, so one worker fewer than there are cores.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i + 1 < std::min(cores, 4u); ++i) workers_.emplace_back([this] { work(); });
+}
+
+Preloader::~Preloader() { finish(); }
+
+void Preloader::add(const std::string& file, bool sound) {
+  Job& job = jobs_.emplace_back();
+  job.file = file;
+  job.sound = sound;
+}
+
+void Preloader::add_sounds(const std::vector<std::string>& sounds) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::string& file : sounds) add(file, true);
+  }
+  changed_.notify_all();
+}
+
+void Preloader::no_more() {
+  {
+    std::lock_guard lock(mutex_);
+    no_more_ = true;
+  }
+  changed_.notify_all();
+}
+
+void Preloader::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    no_more_ = true;
+    // What no worker has begun is not begun any more.
+    for (std::size_t i = next_; i < jobs_.size(); ++i) {
+      if (jobs_[i].state == State::Waiting) jobs_[i].state = State::Taken;
+    }
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) {
+    if (worker.joinable()) worker.join();
+  }
+  workers_.clear();
+  std::lock_guard lock(mutex_);
+  jobs_.clear();
+  next_ = 0;
+}
+
+void Preloader::decode(Job& job) const {
+  const std::string& file = job.file;
+  try {
+    if (job.sound) {
+      job.chunk.reset(Mix_LoadWAV(file.c_str()));
+      if (!job.chunk) throw AssetError(file, Mix_GetError());
+    } else {
+      job.picture = load_surface(file);
+    }
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+}
+
+void Preloader::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    while (next_ < jobs_.size() && jobs_[next_].state != State::Waiting) ++next_;
+    if (next_ < jobs_.size()) {
+      Job& job = jobs_[next_++];
+      job.state = State::Decoding;
+      lock.unlock();
+      decode(job);
+      lock.lock();
+      job.state = State::Done;
+      changed_.notify_all();
+    } else if (no_more_) {
+      return;
+    } else {
+      changed_.wait(lock);
+    }
+  }
+}
+
+Preloader::Job* Preloader::take(const std::string& file, bool sound) {
+  std::unique_lock lock(mutex_);
+  const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+    return j.file == file && j.sound == sound && j.state != State::Taken;
+  });
+  if (it == jobs_.end()) return nullptr;
+  Job& job = *it;
+  if (job.state == State::Waiting) {
+    // No worker has reached it: decoding it here beats waiting for one.
+    job.state = State::Decoding;
+    lock.unlock();
+    decode(job);
+    lock.lock();
+  } else {
+    changed_.wait(lock, [&] { return job.state == State::Done; });
+  }
+  job.state = State::Taken;
+  if (job.error) std::rethrow_exception(job.error);
+  return &job;
+}
+
+std::optional<SurfacePtr> Preloader::take_picture(const std::string& file) {
+  if (Job* job = take(file, false)) return std::move(job->picture);
+  return std::nullopt;
+}
+
+std::optional<ChunkPtr> Preloader::take_sound(const std::string& file) {
+  if (Job* job = take(file, true)) return std::move(job->chunk);
+  return std::nullopt;
+}
+
+}  // namespace buzz
