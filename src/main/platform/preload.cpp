@@ -52,6 +52,7 @@ void Preloader::finish() {
   std::lock_guard lock(mutex_);
   jobs_.clear();
   next_ = 0;
+  ready_ = 0;
 }
 
 void Preloader::decode(Job& job) const {
@@ -72,15 +73,16 @@ void Preloader::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     while (next_ < jobs_.size() && jobs_[next_].state != State::Waiting) ++next_;
-    if (next_ < jobs_.size()) {
+    if (next_ < jobs_.size() && ready_ < MAX_READY) {
       Job& job = jobs_[next_++];
       job.state = State::Decoding;
       lock.unlock();
       decode(job);
       lock.lock();
       job.state = State::Done;
+      ++ready_;
       changed_.notify_all();
-    } else if (no_more_) {
+    } else if (next_ >= jobs_.size() && no_more_) {
       return;
     } else {
       changed_.wait(lock);
@@ -103,6 +105,8 @@ Preloader::Job* Preloader::take(const std::string& file, bool sound) {
     lock.lock();
   } else {
     changed_.wait(lock, [&] { return job.state == State::Done; });
+    --ready_;
+    changed_.notify_all();  // a worker may go on
   }
   job.state = State::Taken;
   if (job.error) std::rethrow_exception(job.error);

@@ -58,6 +58,10 @@ class Preloader {
   std::condition_variable changed_;
   std::deque<Job> jobs_;  // a deque: adding never moves the jobs the workers hold
   std::size_t next_ = 0;  // the first job that may still be waiting
+  // Decoded by a worker and not yet taken: the workers keep only a few ahead of the main thread,
+  // so that start-up never holds many decoded pictures and their textures at once.
+  static constexpr int MAX_READY = 3;
+  int ready_ = 0;
   bool no_more_ = false;
   std::vector<std::thread> workers_;
 };
