@@ -19,6 +19,8 @@ struct CommandLine {
   std::optional<std::filesystem::path> data_dir;  // --data DIR
   bool fullscreen = false;
   bool verify = true;  // --no-verify skips the data check, for hand-edited pictures
+  std::optional<std::filesystem::path> record_file;  // --record FILE: the whole session
+  std::optional<std::filesystem::path> replay_file;  // --replay FILE: watch a recording
   std::string error;  // what was wrong, for Action::Error
 };
 

@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
+#include <random>
 
 #include "cli.hpp"
 #include "data_dir.hpp"
 #include "platform/manifest.hpp"
+#include "replay/player.hpp"
+#include "replay/recorder.hpp"
 #include "shell.hpp"
 #include "start_up_errors.hpp"
 
@@ -74,6 +78,20 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A recording to watch is read whole before any window opens: a broken one is said at once.
+  std::optional<replay::Recording> recording;
+  if (line.replay_file) {
+    try {
+      recording = replay::load_recording(*line.replay_file);
+    } catch (const script::ScriptError& e) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, line.replay_file->c_str(), e.what());
+      return 2;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program, e.what());
+      return 1;
+    }
+  }
+
   catch_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!start_video()) {
@@ -100,12 +118,34 @@ int main(int argc, char** argv) {
   // Asked while the window is up: by the time a failure is reported the platform is shut down.
   bool display = false;
   try {
-    App app(options);
+    const std::string data_sha256 = script::manifest_sha256(*data.found);
+    const std::uint32_t seed =
+        recording ? recording->header.seed.value_or(1) : std::random_device{}();
+    App app(options, seed);
     display = display_exists();
     start_up(app);
-    FrameClock clock;
-    while (app.running && stop_signal() == 0) {
-      run_frame(app, clock.tick());
+    if (recording) {
+      for (const std::string& problem :
+           script::header_mismatches(recording->header, BUZZ_VERSION, data_sha256)) {
+        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+      }
+      replay::ReplayPlayer player(app);
+      player.play(recording->commands, [] { return stop_signal() != 0; });
+    } else {
+      replay::Recorder recorder(
+          {line.record_file,
+           replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+           replay::RING_SIZE, BUZZ_VERSION, data_sha256, seed},
+          std::cerr);
+      app.observer = &recorder;
+      FrameClock clock;
+      while (app.running && stop_signal() == 0) {
+        // Each game starts from a seed of its own, so that its recording replays by itself.
+        if (!app.next_game_seed) app.next_game_seed = std::random_device{}();
+        run_frame(app, clock.tick());
+      }
+      recorder.finish();
+      app.observer = nullptr;
     }
   } catch (const AssetError& e) {
     // A failure while the platform starts (the icon) leaves video up, and asks here.
