@@ -47,7 +47,8 @@ TEST_P(StartTable, AnswersOnOneLineAndExitsWithItsStatus) {
 }
 
 const std::string usage =
-    "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify]\n"
+    "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--record FILE]\n"
+    "       buzzabout [--fullscreen] [--data DIR] [--no-verify] --replay FILE\n"
     "       buzzabout --help | --version\n";
 // Far above the numbers X servers pick for themselves (Xvfb -displayfd counts up from 0).
 const std::string silent_display = ":" + std::to_string(free_display_number(600));

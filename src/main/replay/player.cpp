@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <fstream>
 
@@ -53,7 +54,12 @@ Recording load_recording(const std::filesystem::path& file) {
 
 ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
   SDL_SetEventFilter(event_filter, this);
+  // X turns a title into its properties through the C library's locale, and the C locale the game
+  // runs in cannot hold Cyrillic: the title is set under a UTF-8 one.
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetWindowTitle(app_.platform.window(), REPLAY_TITLE);
+  std::setlocale(LC_CTYPE, locale.c_str());
   // The pointer that counts is the recorded one, drawn in the picture.
   SDL_ShowCursor(SDL_DISABLE);
   app_.observer = this;

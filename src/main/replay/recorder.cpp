@@ -260,6 +260,15 @@ void Recorder::dispatched(const App&, const DispatchedInput& input) {
   each_writer([&](ScriptWriter& w) { w.event(line); });
 }
 
+void Recorder::set_up(App& app, const std::string& line) {
+  const script::Command command = script::parse_command(line, 1);
+  if (command.kind != script::Command::Kind::SetUp) {
+    throw script::ScriptError(1, "not a set-up line: " + line);
+  }
+  command.set_up(app);
+  each_writer([&](ScriptWriter& w) { w.line(line); });
+}
+
 void Recorder::frame_ends(const App& app) {
   each_writer([](ScriptWriter& w) { w.frame_ends(); });
   if (recording_game_) {

@@ -84,6 +84,10 @@ class Recorder : public FrameObserver {
   void frame_starts(const App& app, double dt) override;
   void dispatched(const App& app, const DispatchedInput& input) override;
   void frame_ends(const App& app) override;
+  // A set-up line of the driver's (`set time_left 59`) run on the game and written down where it
+  // happens, for tests and tools that shorten a game the way driver scripts do. Throws
+  // script::ScriptError for a line that is not a set-up.
+  void set_up(App& app, const std::string& line);
   // At exit: the rest of the session, and the game in progress if one had started.
   void finish();
 
