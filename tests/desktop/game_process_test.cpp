@@ -93,7 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "",
                   "buzzabout: cannot find the game's data; looked in /nonexistent/buzz "
-                  "(BUZZABOUT_DATA)\n"}),
+                  "(BUZZABOUT_DATA)\n"},
+        // A recording to watch is read whole before any window: no display is asked for.
+        StartCase{"replay_that_cannot_be_read",
+                  {"--replay", "/nonexistent/game.buzz"},
+                  {},
+                  1,
+                  "",
+                  "buzzabout: cannot read /nonexistent/game.buzz: No such file or directory\n"},
+        StartCase{"replay_with_a_line_that_cannot_run",
+                  {"--replay", "/etc/passwd"},
+                  {},
+                  2,
+                  "",
+                  "buzzabout: /etc/passwd: line 1: unknown command: ",
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameHelp, ShowsTheBuildDataInUseWhenRunFromTheBuildTree) {

@@ -9,14 +9,7 @@ game="$1"
 for tool in Xvfb xdotool xprop import compare; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/packages-tests.txt)"; exit 77; }
 done
-work="$(mktemp -d)"
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state"
 
 # 2 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.

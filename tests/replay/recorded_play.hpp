@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/menu_fixture.hpp"
+#include "../input_events.hpp"
 #include "app.hpp"
 #include "driver.hpp"
 #include "game/swarm.hpp"
@@ -37,15 +38,7 @@ class RecordedPlay {
     start_up(app);
     app.observer = &recorder;
     app.audio.set_observer([this](const SoundEvent& e) {
-      json line{{"frame", app.frame}, {"sound", e.name}};
-      if (e.kind == SoundEvent::Kind::Play) {
-        line["do"] = "play";
-        line["volume"] = e.volume;
-      } else {
-        line["do"] = "fade";
-        line["ms"] = e.ms;
-      }
-      sounds.push_back(std::move(line));
+      sounds.push_back(json::parse(script::sound_json(app.frame, e).dump()));
     });
   }
 
@@ -85,41 +78,15 @@ class RecordedPlay {
   }
 
   void key(SDL_Scancode code, bool down, bool repeat = false, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = repeat ? 1 : 0;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
+    testing_input::push_key(code, down, repeat, mod);
   }
   void tap(SDL_Scancode code) {
     key(code, true);
     key(code, false);
   }
-  void move(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
-  void click(int x, int y, int button = 1) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = static_cast<Uint8>(button);
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  }
-  void close() {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
-  }
+  void move(int x, int y) { testing_input::push_move(x, y); }
+  void click(int x, int y, int button = 1) { testing_input::push_click(x, y, button); }
+  void close() { testing_input::push_close(); }
   void press_button(const char* name) {
     const Rect& r = app.menu.buttons.at(name).collision;
     move(r.x + r.w / 2, r.y + r.h / 2);
@@ -155,7 +122,7 @@ class RecordedPlay {
     click(500, 500);  // Zumi walks
     frame(0.5);
     for (int round = 0; round < 400 && app.session; ++round) {
-      const SDL_Scancode k = round % 3 == 0 ? SDL_SCANCODE_A
+      const SDL_Scancode k = round % 3 == 0   ? SDL_SCANCODE_A
                              : round % 3 == 1 ? SDL_SCANCODE_S
                                               : SDL_SCANCODE_D;
       key(k, true);

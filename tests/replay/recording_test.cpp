@@ -272,9 +272,11 @@ TEST(Header, AnotherVersionOrDataSetIsSaidBeforeTheReplayRuns) {
   };
   const std::vector<Case> cases{
       {"as_recorded", recording, {}},
-      {"other_version", replace(version_line, "# version: 0.0.9"),
+      {"other_version",
+       replace(version_line, "# version: 0.0.9"),
        {"recorded by version 0.0.9, this is " BUZZ_VERSION}},
-      {"other_data", replace(ours, "# data: " + std::string(64, 'f')),
+      {"other_data",
+       replace(ours, "# data: " + std::string(64, 'f')),
        {"recorded with other game data (MANIFEST sha256 ffff"}},
   };
   const auto plain = run_script(with_every_state(recording));

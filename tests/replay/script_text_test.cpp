@@ -103,6 +103,7 @@ TEST(SetUpLines, WrongOnesAreRefusedWithTheirLine) {
            {"set pointer 10", "wrong number of arguments for 'set'"},
            {"set hover NOWHERE 1", "no button NOWHERE"},
            {"set note h4", "no note h4"},
+           {"set note d#4", "no note d"},  // the # starts a comment
            {"set spotlight loop 99 0 0", "no such spotlight frame"},
            {"set spotlight glow 0 0 0", "the spotlight's parts are loop, push and shrink"},
            {"set colour 3", "only 'score' and 'time_left' can be set"},

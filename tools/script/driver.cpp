@@ -175,18 +175,21 @@ ordered_json state_json(const App& app) {
           {"vignette", vignette}};
 }
 
+ordered_json sound_json(std::uint64_t frame, const SoundEvent& e) {
+  ordered_json line{{"frame", frame}, {"sound", e.name}};
+  if (e.kind == SoundEvent::Kind::Play) {
+    line["do"] = "play";
+    line["volume"] = e.volume;
+  } else {
+    line["do"] = "fade";
+    line["ms"] = e.ms;
+  }
+  return line;
+}
+
 Driver::Driver(App& app, std::ostream& out) : app_(app), out_(out) {
-  app_.audio.set_observer([this](const SoundEvent& e) {
-    ordered_json line{{"frame", app_.frame}, {"sound", e.name}};
-    if (e.kind == SoundEvent::Kind::Play) {
-      line["do"] = "play";
-      line["volume"] = e.volume;
-    } else {
-      line["do"] = "fade";
-      line["ms"] = e.ms;
-    }
-    out_ << line.dump() << std::endl;
-  });
+  app_.audio.set_observer(
+      [this](const SoundEvent& e) { out_ << sound_json(app_.frame, e).dump() << std::endl; });
 }
 
 void Driver::run(std::istream& script, const std::vector<std::string>& read_ahead) {

@@ -2,6 +2,7 @@
 // dispatch, fed by a script instead of a person and a clock.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +15,8 @@ namespace buzz::script {
 
 // The whole state as one JSON object.
 nlohmann::ordered_json state_json(const App& app);
+// A sound started or faded in the given frame, as one JSON object.
+nlohmann::ordered_json sound_json(std::uint64_t frame, const SoundEvent& sound);
 
 class Driver {
  public:

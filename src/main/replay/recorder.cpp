@@ -312,7 +312,9 @@ void Recorder::start_game_file(const App& app) {
       if (button.hover) game_.line("set hover " + key + " 1");
     }
   }
-  game_.line("set note " + std::string(tonerain::note_name(app.current_note)));
+  std::string note{tonerain::note_name(app.current_note)};
+  std::replace(note.begin(), note.end(), '#', 's');  // `#` would start a comment
+  game_.line("set note " + note);
   game_.line("set time_left " + number_text(app.last_game.time_left));
   game_.line(std::string("set is_win ") + on(app.last_game.is_win));
   if (app.spotlight) {

@@ -174,7 +174,10 @@ std::function<void(App&)> parse_set_up(const std::vector<std::string>& w, int n)
   }
   if (field == "note") {
     expect_args(w, 2, 2, n);
-    const auto at = std::find(tonerain::note_names.begin(), tonerain::note_names.end(), w[2]);
+    // `#` starts a comment, so a sharp is spelled with an s: ds4 for d#4.
+    std::string name = w[2];
+    if (name.size() == 3 && name[1] == 's') name[1] = '#';
+    const auto at = std::find(tonerain::note_names.begin(), tonerain::note_names.end(), name);
     if (at == tonerain::note_names.end()) throw ScriptError(n, "no note " + w[2]);
     const tonerain::Note note = tonerain::all_notes[at - tonerain::note_names.begin()];
     return [note](App& app) { app.current_note = note; };
