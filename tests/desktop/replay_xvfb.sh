@@ -50,15 +50,21 @@ shot first
 xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
 sleep 0.7
 shot clicked
-sleep 1.5
-shot moved
+# The recorded move comes 2 s of frames in; a busy machine draws them later, never sooner.
+move_diff=0
+for i in $(seq 60); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  shot "poll$i"
+  move_diff="$(differing clicked "poll$i")"
+  (( ${move_diff%.*} > 0 )) && break
+  sleep 0.3
+done
 status=0
 wait "$game_pid" || status=$?
 elapsed=$(( $(now_ms) - started ))
 game_pid=""
 
 click_diff="$(differing first clicked)"
-move_diff="$(differing clicked moved)"
 echo "pixels changed: $click_diff after a real click, $move_diff after the recorded move;" \
      "ended with $status after $elapsed ms"
 [ "$status" = 0 ] || { echo "the replay did not end well"; cat "$work/out"; exit 1; }
@@ -68,7 +74,7 @@ if (( ${move_diff%.*} == 0 )); then echo "no pointer was drawn where it moved"; 
 if (( ${move_diff%.*} > 5000 )); then echo "more than the pointer changed"; exit 1; fi
 # 4 s of recorded frames, then the last frame held for 1.5 s.
 if (( elapsed < 4500 )); then echo "the replay ran faster than it was recorded"; exit 1; fi
-if (( elapsed > 30000 )); then echo "the replay took far too long"; exit 1; fi
+if (( elapsed > 60000 )); then echo "the replay took far too long"; exit 1; fi
 [ ! -e "$work/state/buzzabout" ] || { echo "a replay was recorded into the ring"; exit 1; }
 
 # A long recording ends at once on Escape.
