@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "curtain.hpp"
+#include "frame_observer.hpp"
 #include "game/session.hpp"
 #include "game/spotlight.hpp"
 #include "menu/menu.hpp"
@@ -61,6 +62,9 @@ struct App {
   GameRecord last_game;
   tonerain::EngineState engine;
   tonerain::Random random;
+  // The seed the next game starts with, when one is given (the game picks one for each game so
+  // that a recorded game replays by itself; the driver only when a script says `seed N`).
+  std::optional<std::uint32_t> next_game_seed;
 
   Point mouse_pos{0, 0};
   tonerain::Note current_note = tonerain::Note::Pause;  // the last note sound started
@@ -72,6 +76,8 @@ struct App {
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.
   std::uint64_t frame = 0;
+  // The recorder or the replay, when one watches; not owned.
+  FrameObserver* observer = nullptr;
 };
 
 // The countdown and outcome of the game in progress, else of the last game.

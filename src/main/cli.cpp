@@ -2,6 +2,21 @@
 
 namespace buzz {
 
+namespace {
+
+// "--record" or "--replay" for those options, in either form ("--record F", "--record=F").
+std::string_view file_option(std::string_view arg) {
+  for (std::string_view name : {"--record", "--replay"}) {
+    if (arg == name ||
+        (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
+      return name;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 CommandLine parse_command_line(std::span<const std::string_view> args) {
   CommandLine line;
   const auto fail = [&line](std::string why) {
@@ -44,6 +59,19 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       }
       if (dir.empty()) return fail("--data needs a folder");
       line.data_dir = std::filesystem::path(dir);
+    } else if (const auto name = file_option(arg); !name.empty()) {
+      std::string_view file;
+      if (arg == name) {
+        if (i + 1 >= args.size()) return fail(std::string(name) + " needs a file");
+        file = args[++i];
+      } else {
+        file = arg.substr(name.size() + 1);
+      }
+      if (file.empty()) return fail(std::string(name) + " needs a file");
+      (name == "--record" ? line.record_file : line.replay_file) = std::filesystem::path(file);
+      if (line.record_file && line.replay_file) {
+        return fail("--record and --replay do not go together");
+      }
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
     } else {
@@ -60,7 +88,9 @@ CommandLine parse_command_line(int argc, char** argv) {
 }
 
 std::string usage_text() {
-  return "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--frame-log FILE]\n"
+  return "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--record FILE]"
+         " [--frame-log FILE]\n"
+         "       buzzabout [--fullscreen] [--data DIR] [--no-verify] --replay FILE\n"
          "       buzzabout --help | --version\n";
 }
 
@@ -76,6 +106,8 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  --data DIR      read the game's pictures, sounds and font from DIR\n"
       "  --fullscreen    start in fullscreen\n"
       "  --no-verify     do not check the data against its manifest (for edited pictures)\n"
+      "  --record FILE   record the whole session into FILE (buzzabout-script replays it)\n"
+      "  --replay FILE   watch a recording in the window; Escape ends it\n"
       "  --frame-log FILE  write each frame's timing and each note's key-to-sound time to FILE\n"
       "  -h, --help      show this help and exit\n"
       "  --version       show the version and exit\n"
@@ -86,6 +118,9 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  left click      in a game: Zumi starts or stops walking; in the menu: the buttons\n"
       "  Escape          give the game up\n"
       "  F11, Alt+Enter  fullscreen on and off\n"
+      "\n"
+      "Replays: the last 20 games are kept in $XDG_STATE_HOME/buzzabout/replays\n"
+      "(or ~/.local/state/buzzabout/replays); watch one with --replay FILE.\n"
       "\n"
       "Game data: the first of these folders that holds the game's files\n"
       "(--data DIR, or else the BUZZABOUT_DATA variable, replaces the list):\n";

@@ -20,6 +20,8 @@ struct CommandLine {
   bool fullscreen = false;
   std::optional<std::filesystem::path> frame_log;  // --frame-log FILE
   bool verify = true;  // --no-verify skips the data check, for hand-edited pictures
+  std::optional<std::filesystem::path> record_file;  // --record FILE: the whole session
+  std::optional<std::filesystem::path> replay_file;  // --replay FILE: watch a recording
   std::string error;  // what was wrong, for Action::Error
 };
 

@@ -10,11 +10,15 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <iostream>
+#include <random>
 
 #include "cli.hpp"
 #include "data_dir.hpp"
 #include "frame_log.hpp"
 #include "platform/manifest.hpp"
+#include "replay/player.hpp"
+#include "replay/recorder.hpp"
 #include "shell.hpp"
 #include "start_up_errors.hpp"
 
@@ -77,6 +81,20 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // A recording to watch is read whole before any window opens: a broken one is said at once.
+  std::optional<replay::Recording> recording;
+  if (line.replay_file) {
+    try {
+      recording = replay::load_recording(*line.replay_file);
+    } catch (const script::ScriptError& e) {
+      std::fprintf(stderr, "%s: %s: %s\n", program, line.replay_file->c_str(), e.what());
+      return 2;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", program, e.what());
+      return 1;
+    }
+  }
+
   catch_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!start_video()) {
@@ -105,42 +123,65 @@ int main(int argc, char** argv) {
   try {
     std::optional<FrameLog> frame_log;
     if (line.frame_log) frame_log.emplace(*line.frame_log);
-    App app(options);
+    const std::string data_sha256 = script::manifest_sha256(*data.found);
+    const std::uint32_t seed =
+        recording ? recording->header.seed.value_or(1) : std::random_device{}();
+    App app(options, seed);
     display = display_exists();
     start_up(app);
-    FrameClock clock(app.platform.vsync());
-    if (frame_log) {
-      app.frame_log = &*frame_log;
-      app.audio.watch_callbacks();
-      SDL_RendererInfo info{};
-      SDL_GetRendererInfo(app.gfx.renderer(), &info);
-      frame_log->comment(std::string("renderer ") + (info.name ? info.name : "?") +
-                         (clock.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
-                         std::to_string(app.audio.rate()) + " Hz");
-    }
-    double dt = clock.tick();
-    while (app.running && stop_signal() == 0) {
-      const Uint64 work_start = SDL_GetPerformanceCounter();
-      frame_work(app, dt);
-      const Uint64 work_end = SDL_GetPerformanceCounter();
-      // The wait comes before the event phase, so a key pressed while the game waits reaches
-      // the very next update.
-      dt = clock.tick();
-      if (frame_log) {
-        frame_log->frame(app.frame, clock.interval_ms(),
-                         static_cast<double>(work_end - work_start) * 1000.0 /
-                             static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (recording) {
+      for (const std::string& problem :
+           script::header_mismatches(recording->header, BUZZ_VERSION, data_sha256)) {
+        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
       }
-      end_frame(app);
-    }
-    if (frame_log) {
-      const AudioCallbackStats audio = app.audio.stats();
-      frame_log->comment("audio " + std::to_string(audio.rate) + " Hz, buffer " +
-                         std::to_string(audio.buffer_frames) + " frames, callbacks " +
-                         std::to_string(audio.callbacks) + ", late " +
-                         std::to_string(audio.late) + ", longest gap " +
-                         std::to_string(audio.max_gap_ms) + " ms; pacing " +
-                         (clock.vsync() ? "vsync" : "timer"));
+      replay::ReplayPlayer player(app);
+      player.play(recording->commands, [] { return stop_signal() != 0; });
+    } else {
+      replay::Recorder recorder(
+          {line.record_file,
+           replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+           replay::RING_SIZE, BUZZ_VERSION, data_sha256, seed},
+          std::cerr);
+      app.observer = &recorder;
+      FrameClock clock(app.platform.vsync());
+      if (frame_log) {
+        app.frame_log = &*frame_log;
+        app.audio.watch_callbacks();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(app.gfx.renderer(), &info);
+        frame_log->comment(std::string("renderer ") + (info.name ? info.name : "?") +
+                           (clock.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
+                           std::to_string(app.audio.rate()) + " Hz");
+      }
+      double dt = clock.tick();
+      while (app.running && stop_signal() == 0) {
+        // Each game starts from a seed of its own, so that its recording replays by itself.
+        if (!app.next_game_seed) app.next_game_seed = std::random_device{}();
+        const Uint64 work_start = SDL_GetPerformanceCounter();
+        frame_work(app, dt);
+        const Uint64 work_end = SDL_GetPerformanceCounter();
+        // The wait comes before the event phase, so a key pressed while the game waits reaches
+        // the very next update.
+        dt = clock.tick();
+        if (frame_log) {
+          frame_log->frame(app.frame, clock.interval_ms(),
+                           static_cast<double>(work_end - work_start) * 1000.0 /
+                               static_cast<double>(SDL_GetPerformanceFrequency()));
+        }
+        end_frame(app);
+      }
+      if (frame_log) {
+        const AudioCallbackStats audio = app.audio.stats();
+        frame_log->comment("audio " + std::to_string(audio.rate) + " Hz, buffer " +
+                           std::to_string(audio.buffer_frames) + " frames, callbacks " +
+                           std::to_string(audio.callbacks) + ", late " +
+                           std::to_string(audio.late) + ", longest gap " +
+                           std::to_string(audio.max_gap_ms) + " ms; pacing " +
+                           (clock.vsync() ? "vsync" : "timer"));
+        app.frame_log = nullptr;
+      }
+      recorder.finish();
+      app.observer = nullptr;
     }
   } catch (const AssetError& e) {
     // A failure while the platform starts (the icon) leaves video up, and asks here.

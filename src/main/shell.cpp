@@ -36,6 +36,10 @@ std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   }
 }
 
+void note_input(App& app, const DispatchedInput& input) {
+  if (app.observer) app.observer->dispatched(app, input);
+}
+
 bool keys_reach_engine(const App& app) {
   return app.curtain.resting() && app.game_state != GameState::Win &&
          app.game_state != GameState::Lose && !app.menu.settings.autoplay;
@@ -61,6 +65,10 @@ void start_up(App& app) {
 }
 
 void start_game(App& app) {
+  if (app.next_game_seed) {
+    app.random = tonerain::Random(*app.next_game_seed);
+    app.next_game_seed.reset();
+  }
   app.session = start_session(app.gfx, app.random);
   app.menu.settings.show_instruction = false;
   tonerain::reset_tonerain(app.engine);
@@ -215,6 +223,7 @@ void dispatch_events(App& app) {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
+        note_input(app, {DispatchedInput::Kind::Close});
         app.running = false;
         return;
       case SDL_KEYDOWN:
@@ -225,6 +234,7 @@ void dispatch_events(App& app) {
         }
         // A held key is one press: SDL's auto-repeat never reaches the game.
         if (!event.key.repeat) {
+          note_input(app, {DispatchedInput::Kind::KeyDown, event.key.keysym.scancode});
           app.key_event_ms = event.key.timestamp;
           on_key_down(app, event.key.keysym.scancode);
           app.key_event_ms.reset();
@@ -232,17 +242,24 @@ void dispatch_events(App& app) {
         break;
       case SDL_KEYUP:
         if (is_fullscreen_key(event.key.keysym)) break;
+        note_input(app, {DispatchedInput::Kind::KeyUp, event.key.keysym.scancode});
         app.key_event_ms = event.key.timestamp;
         on_key_up(app, event.key.keysym.scancode);
         app.key_event_ms.reset();
         break;
-      case SDL_MOUSEBUTTONDOWN:
-        on_mouse_down(app, event.button.button,
-                      app.platform.game_point({event.button.x, event.button.y}));
+      case SDL_MOUSEBUTTONDOWN: {
+        const Point pos = app.platform.game_point({event.button.x, event.button.y});
+        note_input(app,
+                   {DispatchedInput::Kind::Click, SDL_SCANCODE_UNKNOWN, pos, event.button.button});
+        on_mouse_down(app, event.button.button, pos);
         break;
-      case SDL_MOUSEMOTION:
-        on_mouse_move(app, app.platform.game_point({event.motion.x, event.motion.y}));
+      }
+      case SDL_MOUSEMOTION: {
+        const Point pos = app.platform.game_point({event.motion.x, event.motion.y});
+        note_input(app, {DispatchedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, pos});
+        on_mouse_move(app, pos);
         break;
+      }
       default:
         break;
     }
@@ -315,14 +332,17 @@ double FrameClock::tick() {
 }
 
 void frame_work(App& app, double dt) {
+  if (app.observer) app.observer->frame_starts(app, dt);
   update(app, dt);
   draw(app);
+  if (app.observer) app.observer->frame_drawn(app);
   SDL_RenderPresent(app.gfx.renderer());
 }
 
 void end_frame(App& app) {
   dispatch_events(app);
   ++app.frame;
+  if (app.observer) app.observer->frame_ends(app);
 }
 
 void run_frame(App& app, double dt) {

@@ -130,6 +130,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "unexpected argument oops"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLine, RecordAndReplayTakeAFileAndDoNotGoTogether) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::optional<std::string> record, replay;
+    std::string error;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"--record", "s.buzz"}, "s.buzz", std::nullopt, ""},
+           {{"--replay=game 3.buzz", "--fullscreen"}, std::nullopt, "game 3.buzz", ""},
+           {{"--record", "--fullscreen"}, "--fullscreen", std::nullopt, ""},
+           {{"--record"}, std::nullopt, std::nullopt, "--record needs a file"},
+           {{"--replay="}, std::nullopt, std::nullopt, "--replay needs a file"},
+           {{"--record", "a", "--replay", "b"}, std::nullopt, std::nullopt, "do not go together"},
+           {{"--recorder", "a"}, std::nullopt, std::nullopt, "unknown option --recorder"},
+       }) {
+    const CommandLine line = parse_command_line(c.args);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(line.action, c.error.empty() ? Action::Play : Action::Error);
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    EXPECT_EQ(line.record_file.has_value(), c.record.has_value());
+    if (line.record_file && c.record) {
+      EXPECT_EQ(line.record_file->string(), *c.record);
+    }
+    EXPECT_EQ(line.replay_file.has_value(), c.replay.has_value());
+    if (line.replay_file && c.replay) {
+      EXPECT_EQ(line.replay_file->string(), *c.replay);
+    }
+  }
+}
+
 TEST(HelpText, ListsThePlacesInOrderAndMarksTheOneInUse) {
   const std::vector<DataPlace> places{{"/opt/buzz/share/buzzabout", "installed"},
                                       {"/home/me/buzz/build/data", "build tree"}};

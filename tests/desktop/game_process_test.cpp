@@ -47,7 +47,9 @@ TEST_P(StartTable, AnswersOnOneLineAndExitsWithItsStatus) {
 }
 
 const std::string usage =
-    "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--frame-log FILE]\n"
+    "usage: buzzabout [--fullscreen] [--data DIR] [--no-verify] [--record FILE]"
+    " [--frame-log FILE]\n"
+    "       buzzabout [--fullscreen] [--data DIR] [--no-verify] --replay FILE\n"
     "       buzzabout --help | --version\n";
 // Far above the numbers X servers pick for themselves (Xvfb -displayfd counts up from 0).
 const std::string silent_display = ":" + std::to_string(free_display_number(600));
@@ -92,7 +94,21 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "",
                   "buzzabout: cannot find the game's data; looked in /nonexistent/buzz "
-                  "(BUZZABOUT_DATA)\n"}),
+                  "(BUZZABOUT_DATA)\n"},
+        // A recording to watch is read whole before any window: no display is asked for.
+        StartCase{"replay_that_cannot_be_read",
+                  {"--replay", "/nonexistent/game.buzz"},
+                  {},
+                  1,
+                  "",
+                  "buzzabout: cannot read /nonexistent/game.buzz: No such file or directory\n"},
+        StartCase{"replay_with_a_line_that_cannot_run",
+                  {"--replay", "/etc/passwd"},
+                  {},
+                  2,
+                  "",
+                  "buzzabout: /etc/passwd: line 1: unknown command: ",
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameHelp, ShowsTheBuildDataInUseWhenRunFromTheBuildTree) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 
+#include "../input_events.hpp"
 #include "invariants.hpp"
 #include "shell.hpp"
 
@@ -46,35 +47,18 @@ std::uint32_t ByteChoices::pick(std::uint32_t n) {
 }
 
 void Player::key(SDL_Scancode code, bool down, bool repeat) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.repeat = repeat ? 1 : 0;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  SDL_PushEvent(&e);
+  testing_input::push_key(code, down, repeat);
   events_queued_ = true;
   if (reaches_engine(code)) engine_keys_queued_ = true;
 }
 
 void Player::move(int x, int y) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  SDL_PushEvent(&e);
+  testing_input::push_move(x, y);
   events_queued_ = true;
 }
 
 void Player::click(int x, int y, int button) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = static_cast<Uint8>(button);
-  e.button.state = SDL_PRESSED;
-  e.button.clicks = 1;
-  e.button.x = x;
-  e.button.y = y;
-  SDL_PushEvent(&e);
+  testing_input::push_click(x, y, button);
   events_queued_ = true;
 }
 
@@ -293,9 +277,7 @@ void Player::play_game(Choices& choices) {
 }
 
 void Player::close() {
-  SDL_Event e{};
-  e.type = SDL_QUIT;
-  SDL_PushEvent(&e);
+  testing_input::push_close();
   events_queued_ = true;
   frame();
 }

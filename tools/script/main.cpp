@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "data_dir.hpp"
 #include "driver.hpp"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   using namespace buzz;
   std::filesystem::path data_dir;
   std::uint32_t seed = 1;
+  bool seed_given = false;
   std::string script_file = "-";
   bool have_script = false;
   bool verify = true;
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
       if (ec != std::errc{} || end != n.data() + n.size()) {
         return usage("--seed takes a whole number");
       }
+      seed_given = true;
     } else if (arg == "--no-verify") {
       verify = false;
     } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
@@ -72,11 +75,21 @@ int main(int argc, char** argv) {
     script = &file;
   }
 
+  // A recording's header says what made it: its seed is the one to start with unless --seed
+  // gives another, and a replay made by another version or with other data says so first.
+  const std::vector<std::string> header_lines = script::read_header_lines(*script);
+  const script::ScriptHeader header = script::read_header(header_lines);
+  for (const std::string& problem :
+       script::header_mismatches(header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
+    std::fprintf(stderr, "buzzabout-script: %s\n", problem.c_str());
+  }
+  if (!seed_given && header.seed) seed = *header.seed;
+
   try {
     App app(PlatformOptions{data_dir, true, true}, seed);
     start_up(app);
     script::Driver driver(app, std::cout);
-    driver.run(*script);
+    driver.run(*script, header_lines);
   } catch (const script::ScriptError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

@@ -1,0 +1,36 @@
+// What watches the frames from outside the game: the recorder writes down every frame's time and
+// every event the game dispatched, the replay draws its pointer over the picture. A plain run has
+// none; the game runs the same with one or without.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/geometry.hpp"
+
+namespace buzz {
+
+struct App;
+
+// One event as the game dispatched it: pointer positions in the picture's coordinates.
+struct DispatchedInput {
+  enum class Kind { KeyDown, KeyUp, Move, Click, Close };
+  Kind kind;
+  SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+  Point pos{0, 0};
+  int button = 0;
+};
+
+class FrameObserver {
+ public:
+  virtual ~FrameObserver() = default;
+  // Before the frame's update, with its time.
+  virtual void frame_starts(const App&, double /*dt*/) {}
+  // Each event just before the game handles it.
+  virtual void dispatched(const App&, const DispatchedInput&) {}
+  // Over the drawn frame, before it is presented.
+  virtual void frame_drawn(App&) {}
+  // After the frame's events; the frame counter already counts it.
+  virtual void frame_ends(const App&) {}
+};
+
+}  // namespace buzz

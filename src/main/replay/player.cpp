@@ -1,0 +1,166 @@
+#include "replay/player.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fstream>
+
+#include "app.hpp"
+#include "shell.hpp"
+
+namespace buzz::replay {
+
+namespace {
+
+int event_filter(void* player, SDL_Event* event) {
+  return static_cast<ReplayPlayer*>(player)->filter(*event);
+}
+
+bool is_input(Uint32 type) {
+  return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) ||  // keyboard, text, mouse
+         (type >= SDL_FINGERDOWN && type <= SDL_MULTIGESTURE);
+}
+
+// A pointer arrow, 12 x 20 picture pixels, tip at (0, 0): a white face in a black rim.
+constexpr std::array<SDL_FPoint, 7> ARROW{
+    {{0, 0}, {0, 16}, {4, 12.5f}, {7, 19}, {9.5f, 18}, {6.5f, 11.5f}, {11.5f, 11.5f}}};
+// The face as triangles over the outline's corners.
+constexpr std::array<int, 15> ARROW_TRIANGLES{0, 1, 2, 0, 2, 5, 0, 5, 6, 2, 3, 4, 2, 4, 5};
+
+}  // namespace
+
+Recording load_recording(const std::filesystem::path& file) {
+  errno = 0;
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string() + ": " + std::strerror(errno));
+  Recording recording;
+  std::vector<std::string> lines = script::read_header_lines(in);
+  recording.header = script::read_header(lines);
+  for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+  if (in.bad()) throw std::runtime_error("cannot read " + file.string());
+  int number = 0;
+  for (std::string& line : lines) {
+    ++number;
+    if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
+    script::Command command = script::parse_command(line, number);
+    if (command.kind != script::Command::Kind::Nothing) {
+      recording.commands.push_back(std::move(command));
+    }
+  }
+  return recording;
+}
+
+ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
+  SDL_SetEventFilter(event_filter, this);
+  // X turns a title into its properties through the C library's locale, and the C locale the game
+  // runs in cannot hold Cyrillic: the title is set under a UTF-8 one.
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  SDL_SetWindowTitle(app_.platform.window(), REPLAY_TITLE);
+  std::setlocale(LC_CTYPE, locale.c_str());
+  // The pointer that counts is the recorded one, drawn in the picture.
+  SDL_ShowCursor(SDL_DISABLE);
+  app_.observer = this;
+}
+
+ReplayPlayer::~ReplayPlayer() {
+  app_.observer = nullptr;
+  SDL_SetEventFilter(nullptr, nullptr);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+int ReplayPlayer::filter(const SDL_Event& event) {
+  if (pushing_) return 1;
+  if (event.type == SDL_QUIT) {
+    stopped_ = true;
+    return 0;
+  }
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+    if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) stopped_ = true;
+    if (is_fullscreen_key(event.key.keysym)) toggle_fullscreen_ = true;
+  }
+  return is_input(event.type) ? 0 : 1;
+}
+
+bool ReplayPlayer::wait_until(Uint64 deadline, const std::function<bool()>& stop) {
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  for (;;) {
+    SDL_PumpEvents();  // the filter sees the player's keys and the window's close
+    if (toggle_fullscreen_) {
+      toggle_fullscreen_ = false;
+      app_.platform.toggle_fullscreen();
+    }
+    if (stopped_ || stop()) return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return true;
+    const Uint64 left_ms = (deadline - now) * 1000 / freq;
+    // Short naps, so that Escape is heard at once; the last millisecond is spun.
+    if (left_ms > 1) SDL_Delay(static_cast<Uint32>(std::min<Uint64>(left_ms - 1, 10)));
+  }
+}
+
+ReplayEnd ReplayPlayer::play(const std::vector<script::Command>& commands,
+                             const std::function<bool()>& stop, double hold_seconds) {
+  using Kind = script::Command::Kind;
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  double dt = 1.0 / 60.0;
+  Uint64 deadline = SDL_GetPerformanceCounter();
+  for (const script::Command& command : commands) {
+    switch (command.kind) {
+      case Kind::Dt:
+        dt = command.seconds;
+        break;
+      case Kind::Event:
+        pushing_ = true;
+        script::queue_event(app_, command);
+        pushing_ = false;
+        break;
+      case Kind::SetUp:
+        command.set_up(app_);
+        break;
+      case Kind::Frames:
+        for (int i = 0; i < command.count; ++i) {
+          // The recorded pace: each frame when its time has passed. A replay that fell behind
+          // (a slow machine) does not rush to catch up.
+          deadline += static_cast<Uint64>(dt * static_cast<double>(freq));
+          const Uint64 now = SDL_GetPerformanceCounter();
+          if (now > deadline + freq / 4) deadline = now;
+          if (!wait_until(deadline, stop)) return ReplayEnd::Stopped;
+          run_frame(app_, dt);
+          if (!app_.running) return ReplayEnd::Finished;  // the recorded close
+        }
+        break;
+      case Kind::Nothing:
+      case Kind::Shot:
+      case Kind::State:
+        break;  // the driver's instruments; nothing to watch
+    }
+  }
+  const Uint64 end = SDL_GetPerformanceCounter() + static_cast<Uint64>(hold_seconds * freq);
+  return wait_until(end, stop) ? ReplayEnd::Finished : ReplayEnd::Stopped;
+}
+
+void ReplayPlayer::frame_drawn(App& app) {
+  SDL_Renderer* renderer = app.gfx.renderer();
+  const float x = static_cast<float>(app.mouse_pos.x);
+  const float y = static_cast<float>(app.mouse_pos.y);
+  std::array<SDL_Vertex, ARROW.size()> face{};
+  for (std::size_t i = 0; i < ARROW.size(); ++i) {
+    face[i] = {{x + ARROW[i].x, y + ARROW[i].y}, {255, 255, 255, 255}, {0, 0}};
+  }
+  SDL_RenderGeometry(renderer, nullptr, face.data(), static_cast<int>(face.size()),
+                     ARROW_TRIANGLES.data(), static_cast<int>(ARROW_TRIANGLES.size()));
+  std::array<SDL_FPoint, ARROW.size() + 1> rim{};
+  for (std::size_t i = 0; i <= ARROW.size(); ++i) {
+    rim[i] = {x + ARROW[i % ARROW.size()].x, y + ARROW[i % ARROW.size()].y};
+  }
+  Uint8 r, g, b, a;
+  SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderDrawLinesF(renderer, rim.data(), static_cast<int>(rim.size()));
+  SDL_SetRenderDrawColor(renderer, r, g, b, a);
+}
+
+}  // namespace buzz::replay

@@ -1,0 +1,298 @@
+// Recordings replay exactly: a session played through the real shell with the recorder on runs
+// through buzzabout-script to the very states and sounds it had, and so does each game's own file
+// from the ring; the ring keeps the last games; failures to write are said once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "../script/driver_process.hpp"
+#include "recorded_play.hpp"
+
+namespace buzz::replay_testing {
+namespace {
+
+namespace fs = std::filesystem;
+using script_testing::run_script;
+using script_testing::temp_dir;
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<fs::path> ring_files(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (replay::is_ring_file_name(entry.path().filename().string())) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+replay::RecorderOptions options_in(const fs::path& dir) {
+  replay::RecorderOptions o;
+  o.session_file = dir / "session.buzz";
+  o.ring = dir / "state/buzzabout/replays";
+  o.version = BUZZ_VERSION;
+  o.data_sha256 = script::manifest_sha256(BUZZ_DATA_DIR);
+  o.seed = 7;
+  // A clock that moves a minute on every look, so the ring's names follow the games.
+  o.now = [t = std::time_t{1'800'000'000}]() mutable { return t += 60; };
+  return o;
+}
+
+bool has_state(const std::vector<json>& states, const std::string& game_state) {
+  return std::any_of(states.begin(), states.end(),
+                     [&](const json& s) { return s["shell"]["game_state"] == game_state; });
+}
+
+// A game's file replayed by itself against the same frames of the session: the states from the
+// game's start on (before it, the menu's practice track is not part of the game) and every sound.
+void expect_game_replays(const RecordedPlay& play, const GameSpan& span, const fs::path& file) {
+  const auto run = run_script(with_every_state(read_text(file)));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::vector<json> replayed;
+  for (json s : run.states) {
+    if (s["shell"]["game_state"] == "Menu") continue;
+    s["frame"] = s["frame"].get<std::uint64_t>() + span.start;
+    replayed.push_back(std::move(s));
+  }
+  std::vector<json> expected;
+  for (const json& s : play.states) {
+    const auto frame = s["frame"].get<std::uint64_t>();
+    if (frame > span.start && frame <= span.end && s["shell"]["game_state"] != "Menu") {
+      expected.push_back(s);
+    }
+  }
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(replayed.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(replayed[i], expected[i]) << "state " << i;
+  }
+  std::vector<json> sounds;
+  for (json s : run.sounds) {
+    s["frame"] = s["frame"].get<std::uint64_t>() + span.start;
+    sounds.push_back(std::move(s));
+  }
+  std::vector<json> expected_sounds;
+  for (const json& s : play.sounds) {
+    const auto frame = s["frame"].get<std::uint64_t>();
+    if (frame >= span.start && frame < span.end) expected_sounds.push_back(s);
+  }
+  EXPECT_EQ(sounds, expected_sounds);
+}
+
+TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
+  const fs::path dir = temp_dir();
+  RecordedPlay play(options_in(dir));
+  // The menu: hovers, switches and volume, keys on the practice track (a held key's repeat, a
+  // key the game ignores, the fullscreen keys that never reach it), clicks with other buttons,
+  // at odd frame times, a frame of no time at all among them.
+  play.frame(1.0 / 60);
+  play.press_button("EASY_MODE");
+  play.frame(1.0 / 144);
+  play.press_button("LOUDER");
+  play.frame(0.017);
+  play.press_button("INSTRUCTION");
+  play.frame(1.0 / 3);
+  play.key(SDL_SCANCODE_A, true);
+  play.frame(0.1);
+  play.key(SDL_SCANCODE_A, true, /*repeat=*/true);
+  play.frame(0);
+  play.key(SDL_SCANCODE_A, false);
+  play.key(SDL_SCANCODE_S, true);
+  play.frame(0.05);
+  play.key(SDL_SCANCODE_S, false);
+  play.tap(SDL_SCANCODE_F11);
+  play.key(SDL_SCANCODE_RETURN, true, false, KMOD_LALT);
+  play.tap(SDL_SCANCODE_Q);
+  play.click(700, 300, 3);
+  play.frames(7, 0.02);
+  play.move(201, 80);  // onto "Играть", then away and back: the hover sound each time
+  play.frame(0.02);
+  play.move(900, 700);
+  play.frames(30, 1.0 / 60);
+
+  play.lose_a_game();
+  play.settle_on(GameState::Lose, 0.1);
+  play.click(500, 400);
+  play.settle_on(GameState::Menu, 0.07);
+  play.win_a_game();
+  play.settle_on(GameState::Win, 1.0 / 60);
+  play.frames(3, 0.2);
+  play.click(10, 10);
+  play.frames(5, 0.2);
+  play.close();
+  play.frames(10, 1.0 / 60);  // the close ends the run in the first of them
+  play.recorder.finish();
+
+  ASSERT_TRUE(has_state(play.states, "Lose"));
+  ASSERT_TRUE(has_state(play.states, "Win"));
+  ASSERT_FALSE(play.app.running);
+  EXPECT_EQ(play.errors.str(), "");
+
+  {
+    SCOPED_TRACE("the whole session, its seed taken from the header");
+    const std::string recording = read_text(dir / "session.buzz");
+    EXPECT_NE(recording.find("\n# seed: 7\n"), std::string::npos);
+    const auto run = run_script(with_every_state(recording));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.states.size(), play.states.size());
+    for (std::size_t i = 0; i < play.states.size(); ++i) {
+      ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
+    }
+    EXPECT_EQ(run.sounds, play.sounds);
+  }
+
+  const auto files = ring_files(dir / "state/buzzabout/replays");
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_EQ(play.games.size(), 2u);
+  for (std::size_t g = 0; g < files.size(); ++g) {
+    SCOPED_TRACE(files[g].filename().string());
+    expect_game_replays(play, play.games[g], files[g]);
+  }
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "state/buzzabout/replays").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is the player's alone";
+  fs::remove_all(dir);
+}
+
+// Quick games: the curtain down, Escape, a click on the result, back to the menu.
+void give_up_games(RecordedPlay& play, int count) {
+  for (int i = 0; i < count; ++i) {
+    play.press_button("PLAY");
+    play.frame(0.25);
+    play.settle_on(GameState::Game, 0.25);
+    play.tap(SDL_SCANCODE_ESCAPE);
+    play.frame(0.25);
+    play.settle_on(GameState::Lose, 0.25);
+    play.click(500, 400);
+    play.frame(0.25);
+    play.settle_on(GameState::Menu, 0.25);
+  }
+}
+
+TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
+  const fs::path dir = temp_dir();
+  replay::RecorderOptions options = options_in(dir);
+  options.session_file.reset();
+  const fs::path ring = *options.ring;
+  fs::create_directories(ring);
+  // Names the ring does not own, and a link with a ring name that sorts first: none is touched.
+  std::ofstream(dir / "elsewhere.txt") << "keep me";
+  std::ofstream(ring / "notes.txt") << "mine";
+  fs::create_symlink(dir / "elsewhere.txt", ring / "2000-01-01T00-00-00-game-001.buzz");
+
+  RecordedPlay play(options);
+  give_up_games(play, 22);
+  EXPECT_EQ(play.errors.str(), "");
+
+  std::vector<std::string> games;
+  for (const fs::path& f : ring_files(ring)) {
+    if (!fs::is_symlink(f)) games.push_back(f.filename().string().substr(20));
+  }
+  ASSERT_EQ(games.size(), replay::RING_SIZE);
+  EXPECT_EQ(games.front(), "game-003.buzz") << "the two oldest are gone";
+  EXPECT_EQ(games.back(), "game-022.buzz");
+  EXPECT_TRUE(fs::is_symlink(ring / "2000-01-01T00-00-00-game-001.buzz"));
+  EXPECT_EQ(read_text(dir / "elsewhere.txt"), "keep me");
+  EXPECT_EQ(read_text(ring / "notes.txt"), "mine");
+  fs::remove_all(dir);
+}
+
+struct FailureCase {
+  const char* name;
+  bool ring_under_a_file;
+  const char* session_file;  // relative to the test's folder, or absolute
+  const char* said;
+};
+
+class WriteFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
+  const FailureCase& c = GetParam();
+  const fs::path dir = temp_dir();
+  replay::RecorderOptions options = options_in(dir);
+  options.session_file.reset();
+  if (c.ring_under_a_file) {
+    std::ofstream(dir / "state") << "a file where the folder should be";
+  } else {
+    options.ring = dir / "ring";
+  }
+  if (c.session_file) options.session_file = dir / c.session_file;
+
+  RecordedPlay play(options);
+  give_up_games(play, 3);
+  play.recorder.finish();
+  EXPECT_TRUE(play.app.running);
+  EXPECT_EQ(play.app.game_state, GameState::Menu);
+  const std::string said = play.errors.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("buzzabout: ", 0), 0u) << said;
+  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, WriteFailure,
+    ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays"},
+                      FailureCase{"recording_in_a_missing_folder", false, "missing/session.buzz",
+                                  "cannot write the recording"},
+                      FailureCase{"recording_on_a_full_disk", false, "/dev/full",
+                                  "No space left on device"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Header, AnotherVersionOrDataSetIsSaidBeforeTheReplayRuns) {
+  const fs::path dir = temp_dir();
+  std::string recording;
+  {
+    RecordedPlay play(options_in(dir));
+    play.move(200, 80);
+    play.frames(3, 0.02);
+    play.recorder.finish();
+    recording = read_text(dir / "session.buzz");
+  }
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    std::string text = recording;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string ours = "# data: " + script::manifest_sha256(BUZZ_DATA_DIR);
+  const std::string version_line = std::string("# version: ") + BUZZ_VERSION;
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases{
+      {"as_recorded", recording, {}},
+      {"other_version",
+       replace(version_line, "# version: 0.0.9"),
+       {"recorded by version 0.0.9, this is " BUZZ_VERSION}},
+      {"other_data",
+       replace(ours, "# data: " + std::string(64, 'f')),
+       {"recorded with other game data (MANIFEST sha256 ffff"}},
+  };
+  const auto plain = run_script(with_every_state(recording));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = run_script(with_every_state(c.script));
+    EXPECT_EQ(run.status, 0) << "a warning, and the replay goes on";
+    EXPECT_EQ(run.states, plain.states);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), int(c.said.size())) << run.err;
+    for (const std::string& s : c.said) {
+      EXPECT_NE(run.err.find("buzzabout-script: this replay was " + s), std::string::npos)
+          << run.err;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace buzz::replay_testing
