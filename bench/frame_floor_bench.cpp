@@ -86,8 +86,8 @@ SDL_Surface* surface_of(SDL_Renderer* renderer, SDL_Texture* texture) {
                        surface->pitch);
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_DestroyTexture(target);
-  SDL_SetSurfaceBlendMode(surface, mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_BLEND
-                                                                : SDL_BLENDMODE_NONE);
+  SDL_SetSurfaceBlendMode(surface,
+                          mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   return surface;
 }
 
@@ -139,7 +139,9 @@ void BM_HeaviestGameFrameFloor(benchmark::State& state) {
   SDL_FreeSurface(screen);
   for (auto& [texture, surface] : surfaces) SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_HeaviestGameFrameFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_HeaviestGameFrameFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", least);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // driver's headless platform (dummy video and audio, software renderer). One start per run; run
 // it a few times and read the medians.
 #include <SDL.h>
-
 #include <time.h>
 
 #include <chrono>

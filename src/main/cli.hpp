@@ -22,7 +22,7 @@ struct CommandLine {
   bool verify = true;  // --no-verify skips the data check, for hand-edited pictures
   std::optional<std::filesystem::path> record_file;  // --record FILE: the whole session
   std::optional<std::filesystem::path> replay_file;  // --replay FILE: watch a recording
-  std::string error;  // what was wrong, for Action::Error
+  std::string error;                                 // what was wrong, for Action::Error
 };
 
 // Reads the arguments after the program's name, left to right: --help and --version answer at

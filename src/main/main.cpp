@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
-#include <string>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "cli.hpp"
 #include "data_dir.hpp"

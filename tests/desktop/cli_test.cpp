@@ -61,15 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 true,
                 "frames.txt"},
-        CliCase{"frame_log_equals", {"--frame-log=/tmp/f"}, Action::Play, std::nullopt, false, "",
-                true, "/tmp/f"},
+        CliCase{"frame_log_equals",
+                {"--frame-log=/tmp/f"},
+                Action::Play,
+                std::nullopt,
+                false,
+                "",
+                true,
+                "/tmp/f"},
         CliCase{"frame_log_without_file",
                 {"--frame-log"},
                 Action::Error,
                 std::nullopt,
                 false,
                 "--frame-log needs a file"},
-        CliCase{"frame_log_empty", {"--frame-log="}, Action::Error, std::nullopt, false,
+        CliCase{"frame_log_empty",
+                {"--frame-log="},
+                Action::Error,
+                std::nullopt,
+                false,
                 "--frame-log needs a file"},
         CliCase{"data_then_folder", {"--data", "/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
         CliCase{"data_equals", {"--data=/srv/buzz"}, Action::Play, "/srv/buzz", false, ""},
@@ -170,7 +180,8 @@ TEST(HelpText, ListsThePlacesInOrderAndMarksTheOneInUse) {
   ASSERT_NE(build, std::string::npos) << help;
   EXPECT_LT(installed, build);
   EXPECT_EQ(help.rfind(usage_text(), 0), 0u) << "help starts with the usage";
-  for (const char* option : {"--data DIR", "--fullscreen", "--frame-log FILE", "--help", "--version"}) {
+  for (const char* option :
+       {"--data DIR", "--fullscreen", "--frame-log FILE", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -137,8 +137,7 @@ void Platform::fit_to_borders() {
 bool Platform::vsync() const {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
-         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-         (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 Point Platform::game_point(Point window_pos) const {

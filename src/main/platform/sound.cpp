@@ -17,7 +17,8 @@ bool open_mixer() {
     }
   }
   return Mix_OpenAudioDevice(AUDIO_FALLBACK_RATE, MIX_DEFAULT_FORMAT, 2, 512, nullptr,
-                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) == 0;
+                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) ==
+         0;
 }
 
 }  // namespace
@@ -62,8 +63,8 @@ struct Audio::CallbackWatch {
     if (w.last != 0 && w.rate > 0) {
       const Uint64 gap = now - w.last;
       const int frames = len / 4;  // 16-bit stereo
-      const Uint64 buffer = SDL_GetPerformanceFrequency() * static_cast<Uint64>(frames) /
-                            static_cast<Uint64>(w.rate);
+      const Uint64 buffer =
+          SDL_GetPerformanceFrequency() * static_cast<Uint64>(frames) / static_cast<Uint64>(w.rate);
       if (gap * 2 > buffer * 3) w.late.fetch_add(1, std::memory_order_relaxed);
       if (gap > w.max_gap.load(std::memory_order_relaxed)) {
         w.max_gap.store(gap, std::memory_order_relaxed);

@@ -52,17 +52,6 @@ class Sound {
 
  private:
   friend class Audio;
-
-// What the mixer's callback did while it was watched: the device's buffer as the callback sees it,
-// and callbacks that came later than one and a half buffers after the previous one (the device ran
-// dry in between).
-struct AudioCallbackStats {
-  int rate = 0;
-  int buffer_frames = 0;
-  long callbacks = 0;
-  long late = 0;
-  double max_gap_ms = 0;
-};
   std::string name_;
   ChunkPtr chunk_;  // empty when the game runs without an audio device
   double volume_ = 1.0;
