@@ -1,6 +1,9 @@
 #include "app.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
 #include <filesystem>
 
 #include "shared/game_data.hpp"
@@ -23,16 +26,35 @@ std::string_view game_state_name(GameState state) {
 
 namespace {
 
-// The files start-up decodes, as the loaders name them: the full-window pictures first (the menu
-// needs them before anything else), then the spotlight's frames. The characters' frames are
-// decoded when the first game starts.
-std::vector<std::string> start_up_pictures(const std::filesystem::path& data_dir) {
+// The files start-up decodes, as the loaders name them: the full-window pictures, the sounds,
+// then the spotlight's frames. The characters' frames are decoded when the first game starts.
+std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) {
   std::vector<std::string> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(data_dir / "images", error)) {
     if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
   }
-  std::sort(files.begin(), files.end());
+  // In the order start-up takes them (the menu, the game's screens, the curtain), so that the
+  // workers stay just ahead of the main thread; a file out of order only costs the main thread
+  // decoding it itself.
+  constexpr std::array<std::string_view, 7> order{"main_menu", "instruction", "background.",
+                                                  "background_mask", "win_screen", "lose_screen",
+                                                  "curtain"};
+  const auto rank = [&](const std::string& file) {
+    const std::string name = std::filesystem::path(file).filename().string();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (name.starts_with(order[i])) return i;
+    }
+    return order.size();
+  };
+  std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+    return std::pair(rank(a), a) < std::pair(rank(b), b);
+  });
+  return files;
+}
+
+std::vector<std::string> spotlight_pictures(const std::filesystem::path& data_dir) {
+  std::vector<std::string> files;
   for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
     for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
       files.push_back((data_dir / "images" / frame_file(stem, n)).string());
@@ -55,7 +77,7 @@ std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) 
 
 App::App(const PlatformOptions& options, std::uint32_t seed)
     : platform(options),
-      preload(start_up_pictures(options.data_dir)),
+      preload(screen_pictures(options.data_dir)),
       gfx(platform.renderer(), options.data_dir),
       audio(options.quiet_audio),
       random(seed) {
@@ -64,6 +86,7 @@ App::App(const PlatformOptions& options, std::uint32_t seed)
     audio.use_preloader(&preload);
     preload.add_sounds(start_up_sounds(options.data_dir));
   }
+  preload.add_pictures(spotlight_pictures(options.data_dir));
   preload.no_more();
 }
 

@@ -27,6 +27,14 @@ void Preloader::add_sounds(const std::vector<std::string>& sounds) {
   changed_.notify_all();
 }
 
+void Preloader::add_pictures(const std::vector<std::string>& pictures) {
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::string& file : pictures) add(file, false);
+  }
+  changed_.notify_all();
+}
+
 void Preloader::no_more() {
   {
     std::lock_guard lock(mutex_);

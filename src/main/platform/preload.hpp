@@ -28,6 +28,8 @@ class Preloader {
 
   // Decodes these sounds too; only once the mixer is open, as a loaded sound is in its format.
   void add_sounds(const std::vector<std::string>& sounds);
+  // And these pictures, after what is already listed.
+  void add_pictures(const std::vector<std::string>& pictures);
   // Nothing more will be added: the workers stop once the list is done.
   void no_more();
   // Waits for the workers and drops whatever was never taken.
