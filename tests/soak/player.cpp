@@ -175,8 +175,10 @@ bool walkable(const PixelMap& mask, Vec2 from, Vec2 to) {
 const std::vector<Vec2>& Player::lookouts() {
   if (lookouts_.empty()) {
     const PixelMap& mask = app_.game_assets.walk_mask;
-    for (int y = 0; y < HEIGHT; y += 10) {
-      for (int x = 0; x < WIDTH; x += 10) {
+    // A 20 px grid: fine enough to stand within reach of any stray, cheap enough to work out
+    // again for each fuzz input.
+    for (int y = 0; y < HEIGHT; y += 20) {
+      for (int x = 0; x < WIDTH; x += 20) {
         const Vec2 p{double(x), double(y)};
         if (walkable(mask, p, meadow_middle)) lookouts_.push_back(p);
       }
@@ -411,9 +413,11 @@ void Player::close() {
 
 void replay(Player& player, const std::uint8_t* data, std::size_t size) {
   ByteChoices choices(data, size);
+  player.draw_every(FUZZ_DRAW_EVERY);
   while (!choices.exhausted() && player.running() && player.tally().frames < MAX_INPUT_FRAMES) {
     player.act(choices);
   }
+  player.draw_next();
   player.frame();
 }
 
