@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 
 #include "game/swarm.hpp"
 #include "invariants.hpp"
@@ -98,7 +99,8 @@ void Player::click_button(const char* name) {
 bool Player::frame() {
   if (!running()) return false;
   const bool resting_before = app_.curtain.resting();
-  if (draw_next_ || draw_every_ == 1 || tally_.frames % draw_every_ == 0) {
+  const bool drawn = draw_next_ || draw_every_ == 1 || tally_.frames % draw_every_ == 0;
+  if (drawn) {
     run_frame(app_, dt_);
   } else {
     // run_frame without the drawing and the present.
@@ -124,7 +126,7 @@ bool Player::frame() {
     }
     last_state_ = app_.game_state;
   }
-  for (const std::string& broken : broken_invariants(app_, score_settled_)) {
+  for (const std::string& broken : broken_invariants(app_, score_settled_, drawn)) {
     failures_.push_back("frame " + std::to_string(app_.frame) + ": " + broken);
   }
   return running();
@@ -174,15 +176,21 @@ bool walkable(const PixelMap& mask, Vec2 from, Vec2 to) {
 
 const std::vector<Vec2>& Player::lookouts() {
   if (lookouts_.empty()) {
+    // Worked out once per walk mask and kept for the players that come after (one per fuzz
+    // input): every App of a test process loads the same data folder.
+    static std::map<const PixelMap*, std::vector<Vec2>> known;
     const PixelMap& mask = app_.game_assets.walk_mask;
-    // A 20 px grid: fine enough to stand within reach of any stray, cheap enough to work out
-    // again for each fuzz input.
-    for (int y = 0; y < HEIGHT; y += 20) {
-      for (int x = 0; x < WIDTH; x += 20) {
-        const Vec2 p{double(x), double(y)};
-        if (walkable(mask, p, meadow_middle)) lookouts_.push_back(p);
+    std::vector<Vec2>& places = known[&mask];
+    if (places.empty()) {
+      // A 20 px grid: fine enough to stand within reach of any stray.
+      for (int y = 0; y < HEIGHT; y += 20) {
+        for (int x = 0; x < WIDTH; x += 20) {
+          const Vec2 p{double(x), double(y)};
+          if (walkable(mask, p, meadow_middle)) places.push_back(p);
+        }
       }
     }
+    lookouts_ = places;
   }
   return lookouts_;
 }

@@ -1,8 +1,8 @@
 // The soak: many whole games in a row with random input and frame times, every frame checked.
 //
-// The suite runs a short soak of two games, one of them won. A long one runs by hand with BUZZ_SOAK_GAMES (and optionally
-// BUZZ_SOAK_SECONDS, the least game time, and BUZZ_SOAK_SEED), printing its figures and the
-// resident memory every 25 games; see docs/FUZZING.md.
+// The suite runs a short soak of two games, one of them won. A long one runs by hand with
+// BUZZ_SOAK_GAMES (and optionally BUZZ_SOAK_SECONDS, the least game time, and BUZZ_SOAK_SEED),
+// printing its figures and the resident memory every 25 games; see docs/FUZZING.md.
 #include <gtest/gtest.h>
 
 #include <cstdio>
