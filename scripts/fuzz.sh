@@ -16,6 +16,6 @@ cmake --build "$build" --target buzz_fuzz_game -j"$(nproc)"
 mkdir -p "$build/corpus" "$build/findings"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-"$build/tests/fuzz/buzz_fuzz_game" -max_total_time="$seconds" -max_len=4096 -timeout=180 \
+"$build/tests/fuzz/buzz_fuzz_game" -max_total_time="$seconds" -max_len=4096 -timeout=60 \
   -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/" \
   "$build/corpus" "$root/tests/fuzz/corpus"

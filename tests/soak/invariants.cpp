@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "driver.hpp"
+#include "game/characters.hpp"
 #include "menu/instructions.hpp"
 
 namespace buzz::soak {
@@ -35,13 +36,39 @@ std::string str(const T& v) {
 
 }  // namespace
 
-std::vector<std::string> broken_invariants(const App& app, bool score_settled) {
+std::vector<std::string> broken_invariants(const App& app, bool score_settled, bool whole_state) {
   std::vector<std::string> broken;
   auto expect = [&](bool ok, const std::string& what) {
     if (!ok) broken.push_back(what);
   };
 
-  find_non_finite(script::state_json(app), "state", broken);
+  if (whole_state) {
+    find_non_finite(script::state_json(app), "state", broken);
+  } else {
+    // The numbers that move from frame to frame; the whole state is walked on the next drawn
+    // frame. Printing it is most of the checker's cost.
+    auto finite = [&](double v, const char* what) {
+      if (!std::isfinite(v)) broken.push_back(std::string(what) + " is not finite");
+    };
+    finite(app.engine.waiting, "engine.waiting");
+    finite(app.engine.playing_time, "engine.playing_time");
+    for (const tonerain::NoteLine& l : app.engine.note_lines) {
+      finite(l.y, "engine.note_lines[].y");
+      finite(l.height, "engine.note_lines[].height");
+    }
+    finite(app.curtain.position_x, "shell.curtain_position_x");
+    finite(app.curtain.speed, "shell.curtain_speed");
+    finite(app.menu.settings.volume, "shell.volume");
+    if (app.session) {
+      finite(app.session->time_left, "shell.time_left");
+      finite(app.session->zumi.x, "zumi.x");
+      finite(app.session->zumi.y, "zumi.y");
+      for (const Gnatling& g : app.session->gnatlings) {
+        finite(g.x, "gnatlings[].x");
+        finite(g.y, "gnatlings[].y");
+      }
+    }
+  }
 
   // The note engine: a tune in play has one line per entry, and the entry in play exists.
   const tonerain::EngineState& e = app.engine;

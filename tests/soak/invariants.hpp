@@ -16,6 +16,11 @@ namespace buzz::soak {
 // next engine update (the note track draws such a score as best it can). `score_settled` says
 // whether the engine has run an update since the last key that could reach it; only then is
 // the score held to 0..100. It is held to a finite number always.
-std::vector<std::string> broken_invariants(const App& app, bool score_settled);
+//
+// `whole_state` walks every number of the state as the driver prints it for NaN and infinity;
+// without it only the numbers that move from frame to frame are looked at (the fuzz target walks
+// the whole state on the frames it draws).
+std::vector<std::string> broken_invariants(const App& app, bool score_settled,
+                                           bool whole_state = true);
 
 }  // namespace buzz::soak

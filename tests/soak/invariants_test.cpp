@@ -105,6 +105,33 @@ TEST_F(InvariantsTest, EachBrokenRuleIsNamed) {
   }
 }
 
+// Between drawn frames the fuzz target looks only at the numbers that move; those must still be
+// caught the frame they break.
+TEST_F(InvariantsTest, MovingNumbersAreCheckedWithoutTheWholeState) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Breakage cases[] = {
+      {"NaN countdown", [nan](App& a) { a.session->time_left = nan; }, "shell.time_left"},
+      {"infinite curtain speed",
+       [](App& a) { a.curtain.speed = std::numeric_limits<double>::infinity(); },
+       "shell.curtain_speed"},
+      {"NaN note line", [nan](App& a) { a.engine.note_lines[2].y = nan; }, "note_lines[].y"},
+      {"NaN Zumi", [nan](App& a) { a.session->zumi.x = nan; }, "zumi.x"},
+      {"NaN gnatling", [nan](App& a) { a.session->gnatlings.back().y = nan; }, "gnatlings[].y"},
+  };
+  for (const Breakage& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart(app);
+    app.game_state = GameState::Game;
+    app.session = start_session(app.gfx, app.random);
+    tonerain::create_tonerain(app.engine);
+    ASSERT_TRUE(broken_invariants(app, true, false).empty());
+    c.damage(app);
+    std::string all;
+    for (const std::string& b : broken_invariants(app, true, false)) all += b + "\n";
+    EXPECT_NE(all.find(c.reported), std::string::npos) << all;
+  }
+}
+
 TEST_F(InvariantsTest, AnUnsettledScoreNeedOnlyBeFinite) {
   app.engine.score = -20;  // a mistake judged after the engine's last update
   EXPECT_TRUE(broken_invariants(app, false).empty());

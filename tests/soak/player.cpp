@@ -1,12 +1,15 @@
 #include "player.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 
 #include "../input_events.hpp"
+#include "game/swarm.hpp"
 #include "invariants.hpp"
 #include "shell.hpp"
 
@@ -21,6 +24,15 @@ constexpr std::array keys{SDL_SCANCODE_A,      SDL_SCANCODE_S,     SDL_SCANCODE_
 
 // Frame times from a 144 Hz screen to a stall of a second and a half.
 constexpr std::array frame_times{1.0 / 144, 1.0 / 60, 1.0 / 30, 0.1, 0.25, 0.75, 1.5};
+
+// The frame time a game's curtains and result are played at, from a fast screen to a slow
+// machine's (random input adds 1/144 s and stalls of up to 1.5 s).
+constexpr std::array paces{1.0 / 60, 1.0 / 30, 0.1, 0.25};
+// ... and a game led by the shepherd, who looks up every quarter second: at most a tenth of a
+// second a frame, so that Zumi and the gnatlings step well under their 10 px stop distance. A
+// whole game at 60 frames a second is some 3,000 frames, so most are played at a tenth.
+constexpr std::array shepherd_paces{1.0 / 30, 0.1, 0.1, 0.1};
+constexpr double SHEPHERD_LOOKS_EVERY = 0.25;
 
 // Countdowns a test set-up writes: a time-out now or soon, the waves' thresholds, a full game.
 constexpr std::array time_lefts{0.0, 0.3, 2.5, 20.5, 59.0, 60.5, 146.0};
@@ -71,7 +83,16 @@ void Player::click_button(const char* name) {
 bool Player::frame() {
   if (!running()) return false;
   const bool resting_before = app_.curtain.resting();
-  run_frame(app_, dt_);
+  const bool drawn = draw_next_ || draw_every_ == 1 || tally_.frames % draw_every_ == 0;
+  if (drawn) {
+    run_frame(app_, dt_);
+  } else {
+    // run_frame without the drawing and the present.
+    update(app_, dt_);
+    dispatch_events(app_);
+    ++app_.frame;
+  }
+  draw_next_ = false;
   ++tally_.frames;
   tally_.game_time += dt_;
   // The engine has clamped the score once a quiet frame ran its update with the curtain at rest.
@@ -89,7 +110,7 @@ bool Player::frame() {
     }
     last_state_ = app_.game_state;
   }
-  for (const std::string& broken : broken_invariants(app_, score_settled_)) {
+  for (const std::string& broken : broken_invariants(app_, score_settled_, drawn)) {
     failures_.push_back("frame " + std::to_string(app_.frame) + ": " + broken);
   }
   return running();
@@ -102,24 +123,115 @@ void Player::random_dt(Choices& choices) {
                                : 1.0 / 144 + (1.5 - 1.0 / 144) * choices.pick(1000) / 999.0;
 }
 
-void Player::shepherd() {
-  if (!app_.session) return;
-  // Toward the gnatling farthest from Zumi while some stray, else down and out with the swarm.
-  const GameSession& s = *app_.session;
-  const Vec2 z = s.zumi.get_position();
-  const Gnatling* stray = nullptr;
-  double worst = FOLLOW_RADIUS * 0.5;
-  for (const Gnatling& g : s.gnatlings) {
-    const double d = distance(z, g.get_position());
-    if (d > worst) {
-      worst = d;
-      stray = &g;
+namespace {
+
+// Zumi's feet, from the top-left corner the pointer leads.
+Vec2 feet(Vec2 top_left) { return {top_left.x + ZUMI_FOOT_X, top_left.y + ZUMI_FOOT_Y}; }
+
+// The middle of the meadow, the gap at the bottom and the place above it where the swarm is
+// gathered before the walk down (Zumi's top-left corner). Below the gap's bottom line, 700, a
+// gnatling leaves for good; Zumi stands lower than that by more than the 10 px at which a
+// follower stops, so every follower that reaches her crosses it.
+constexpr Vec2 meadow_middle{480, 380};
+constexpr Vec2 above_the_gap{480, 560};
+constexpr Vec2 out_of_the_gap{480, 724};
+// A follower farther than this makes Zumi wait, well inside FOLLOW_RADIUS: she walks at 60 px/s,
+// the slowest gnatling at 40.
+constexpr double STRAGGLER = 150;
+// Gathered enough above the gap to walk down.
+constexpr double GATHERED = 60;
+
+// Zumi's feet keep to the mask all the way along the walk.
+bool walkable(const PixelMap& mask, Vec2 from, Vec2 to) {
+  const double length = distance(from, to);
+  const int steps = std::max(1, static_cast<int>(length / 4));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    const Vec2 f = feet({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    // Room to the sides only: the gap's way out runs to the last rows Zumi may stand on.
+    for (const double dx : {0.0, -6.0, 6.0}) {
+      if (!Zumi::check_map_mask(mask, {f.x + dx, f.y})) return false;
     }
   }
-  if (stray) {
-    move(static_cast<int>(stray->x), static_cast<int>(stray->y));
+  return true;
+}
+
+}  // namespace
+
+const std::vector<Vec2>& Player::lookouts() {
+  if (lookouts_.empty()) {
+    // Worked out once per walk mask and kept for the players that come after (one per fuzz
+    // input): every App of a test process loads the same data folder.
+    static std::map<const PixelMap*, std::vector<Vec2>> known;
+    const PixelMap& mask = app_.game_assets.walk_mask;
+    std::vector<Vec2>& places = known[&mask];
+    if (places.empty()) {
+      // A 20 px grid: fine enough to stand within reach of any stray.
+      for (int y = 0; y < HEIGHT; y += 20) {
+        for (int x = 0; x < WIDTH; x += 20) {
+          const Vec2 p{double(x), double(y)};
+          if (walkable(mask, p, meadow_middle)) places.push_back(p);
+        }
+      }
+    }
+    lookouts_ = places;
+  }
+  return lookouts_;
+}
+
+void Player::shepherd() {
+  if (!app_.session) return;
+  const GameSession& s = *app_.session;
+  const PixelMap& mask = app_.game_assets.walk_mask;
+  const Vec2 z = s.zumi.get_position();
+  const auto lead_to = [&](Vec2 goal) {
+    // Straight there if the walk stays on the mask, else by way of the middle.
+    const Vec2 via = walkable(mask, z, goal) ? goal : meadow_middle;
+    move(static_cast<int>(via.x), static_cast<int>(via.y));
+  };
+  const auto stand_still = [&] { move(static_cast<int>(z.x), static_cast<int>(z.y)); };
+
+  // Followers still above the line where gnatlings leave, and the nearest stray Zumi can reach.
+  double straggler = 0;
+  double nearest = std::numeric_limits<double>::infinity();
+  Vec2 fetch{};
+  for (const Gnatling& g : s.gnatlings) {
+    const Vec2 p = g.get_position();
+    // One below the line is on its way out.
+    if (p.y > LEAVING_LINE) continue;
+    const double d = distance(z, p);
+    if (d < FOLLOW_RADIUS) {
+      straggler = std::max(straggler, d);
+      continue;
+    }
+    // The place Zumi can stand nearest to the stray; close enough there to be followed.
+    const Vec2* best = nullptr;
+    double reach = FOLLOW_RADIUS - 20;
+    for (const Vec2& l : lookouts()) {
+      const double r = distance(l, p);
+      if (r < reach) {
+        reach = r;
+        best = &l;
+      }
+    }
+    if (best && distance(z, *best) < nearest) {
+      nearest = distance(z, *best);
+      fetch = *best;
+    }
+  }
+
+  // On the way down: straight below the place above the gap (she stops within 10 px of a goal).
+  const bool in_the_gap = std::abs(z.x - above_the_gap.x) < 15 && z.y > above_the_gap.y - 15;
+  if (straggler > STRAGGLER) {
+    stand_still();
+  } else if (nearest < std::numeric_limits<double>::infinity()) {
+    lead_to(fetch);
+  } else if (!in_the_gap) {
+    lead_to(above_the_gap);
+  } else if (z.y < above_the_gap.y + 15 && straggler > GATHERED) {
+    stand_still();
   } else {
-    move(480, 722);
+    lead_to(out_of_the_gap);
   }
 }
 
@@ -230,7 +342,7 @@ void Player::play_game(Choices& choices) {
     click_button("AUTO_PLAY");
     frame();
   }
-  dt_ = 1.0 / 60;
+  dt_ = paces[choices.pick(paces.size())];
   if (!settle_on(GameState::Menu)) return;
   click_button("PLAY");
   if (!settle_on(GameState::Game)) return;
@@ -253,18 +365,25 @@ void Player::play_game(Choices& choices) {
       const Point p{500, 500};
       move(p.x, p.y);
       if (!app_.session->zumi.moving) click(p.x, p.y);
-      dt_ = choices.pick(4) == 0 ? 1.0 / 144 : 1.0 / 60;
-      for (int step = 0; step < 400 && app_.session && running(); ++step) {
+      dt_ = shepherd_paces[choices.pick(shepherd_paces.size())];
+      const int frames_a_look =
+          std::max(1, static_cast<int>(std::lround(SHEPHERD_LOOKS_EVERY / dt_)));
+      // The countdown, and the time the last gnatlings need to fly off once it has run out.
+      const double until = tally_.game_time + 59 + 20;
+      while (tally_.game_time < until && app_.session && running()) {
         shepherd();
-        for (int f = 0; f < 15 && app_.session && frame(); ++f) {
+        for (int f = 0; f < frames_a_look && app_.session && frame(); ++f) {
         }
       }
-      // Not won by then: the countdown runs out.
-      if (app_.session) set_time_left(app_, 0);
+      // Not won by then: given up (a swarm gathered at the bottom would outlast the countdown).
+      if (app_.session && app_.curtain.resting()) {
+        key(SDL_SCANCODE_ESCAPE, true);
+        key(SDL_SCANCODE_ESCAPE, false);
+      }
       break;
     }
   }
-  dt_ = 1.0 / 60;
+  dt_ = paces[choices.pick(paces.size())];
   for (int i = 0; i < 4000 && running(); ++i) {
     const bool result = app_.game_state == GameState::Win || app_.game_state == GameState::Lose;
     if (result && app_.curtain.resting()) break;
@@ -284,9 +403,11 @@ void Player::close() {
 
 void replay(Player& player, const std::uint8_t* data, std::size_t size) {
   ByteChoices choices(data, size);
+  player.draw_every(FUZZ_DRAW_EVERY);
   while (!choices.exhausted() && player.running() && player.tally().frames < MAX_INPUT_FRAMES) {
     player.act(choices);
   }
+  player.draw_next();
   player.frame();
 }
 

@@ -74,6 +74,13 @@ class Player {
   bool frame();
   bool running() const { return app_.running && failures_.empty(); }
 
+  // Draw only every `n`-th frame (1, the default, draws them all); the frames in between run the
+  // same update and event dispatch without the drawing and present. The fuzz target's volume is
+  // in the update and the events; the drawing is still covered by the frames that are drawn.
+  void draw_every(std::uint32_t n) { draw_every_ = n > 0 ? n : 1; }
+  // The next frame is drawn whatever `draw_every` says.
+  void draw_next() { draw_next_ = true; }
+
   const Tally& tally() const { return tally_; }
   // "frame N: what broke" for every rule broken on the first frame that broke any.
   const std::vector<std::string>& failures() const { return failures_; }
@@ -85,7 +92,13 @@ class Player {
   void click_button(const char* key);
   void random_input(Choices& choices);
   void random_dt(Choices& choices);
+  // One step of a shepherd who wins when she can: Zumi toward the nearest gnatling that does not
+  // follow yet, waiting for stragglers, then down through the gap at the bottom with the swarm.
   void shepherd();
+  // Where Zumi may be sent: her places (top-left corner, as the pointer leads her) whose feet
+  // stand on the walk mask with room around them and from which a straight walk to the meadow's
+  // middle never leaves it. Worked out once, from the mask the game loaded.
+  const std::vector<Vec2>& lookouts();
   // Frames until the curtain rests on `state`; false if it never does within the bound.
   bool settle_on(GameState state, int max_frames = 4000);
 
@@ -97,13 +110,20 @@ class Player {
   bool events_queued_ = false;
   bool score_settled_ = true;
   GameState last_state_ = GameState::Menu;
+  std::uint32_t draw_every_ = 1;
+  bool draw_next_ = false;
+  std::vector<Vec2> lookouts_;
 };
 
-// The most frames one fuzz input may run, so every input ends in well under a second.
-inline constexpr std::uint64_t MAX_INPUT_FRAMES = 3000;
+// The most frames one fuzz input may run (ten seconds of game at 60 frames a second, more than
+// a curtain's close and open), so that the fuzzer runs many inputs rather than a few long ones.
+inline constexpr std::uint64_t MAX_INPUT_FRAMES = 600;
+// The fuzz target draws every this many frames, and the last frame of every input.
+inline constexpr std::uint32_t FUZZ_DRAW_EVERY = 8;
 
-// The fuzz target's run of one input: the bytes as choices of `act` until they run out, then one
-// last frame for the events still queued.
+// The fuzz target's run of one input: the bytes as choices of `act` until they run out or the
+// frames reach MAX_INPUT_FRAMES, then one last frame, drawn, for the events still queued. The
+// frames in between are drawn every FUZZ_DRAW_EVERY.
 void replay(Player& player, const std::uint8_t* data, std::size_t size);
 
 // The run back where start-up leaves it (menu, curtain open, fresh engine, settings and seed)

@@ -1,8 +1,8 @@
 // The soak: many whole games in a row with random input and frame times, every frame checked.
 //
-// The suite runs a short soak. A long one runs by hand with BUZZ_SOAK_GAMES (and optionally
-// BUZZ_SOAK_SECONDS, the least game time, and BUZZ_SOAK_SEED), printing its figures and the
-// resident memory every 25 games; see docs/FUZZING.md.
+// The suite runs a short soak of two games, one of them won. A long one runs by hand with
+// BUZZ_SOAK_GAMES (and optionally BUZZ_SOAK_SECONDS, the least game time, and BUZZ_SOAK_SEED),
+// printing its figures and the resident memory every 25 games; see docs/FUZZING.md.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,6 +64,11 @@ TEST(Soak, ManyGamesInARowKeepEveryInvariantAndCloseCleanly) {
   // Every game ends on a result screen; at least the given-up and timed-out ones are lost.
   EXPECT_EQ(t.wins + t.losses, t.games);
   EXPECT_GT(t.losses, 0);
+  // The suite's seed plays one game given up and one led to a win by the shepherd, so the short
+  // run also goes through a won game's end: the swarm flying off, the win screen and its sound.
+  if (!long_run) {
+    EXPECT_GT(t.wins, 0) << "the shepherd no longer wins the suite's game";
+  }
 }
 
 }  // namespace
