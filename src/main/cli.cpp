@@ -4,15 +4,25 @@ namespace buzz {
 
 namespace {
 
-// "--record" or "--replay" for those options, in either form ("--record F", "--record=F").
-std::string_view file_option(std::string_view arg) {
-  for (std::string_view name : {"--record", "--replay"}) {
+// The options that take a value, as "--data DIR" or "--data=DIR", and what the value is.
+struct ValueOption {
+  std::string_view name;
+  std::string_view needs;  // for the error when it is missing
+};
+constexpr ValueOption VALUE_OPTIONS[] = {{"--data", "a folder"},
+                                         {"--frame-log", "a file"},
+                                         {"--record", "a file"},
+                                         {"--replay", "a file"}};
+
+const ValueOption* value_option(std::string_view arg) {
+  for (const ValueOption& option : VALUE_OPTIONS) {
+    const std::string_view name = option.name;
     if (arg == name ||
         (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) {
-      return name;
+      return &option;
     }
   }
-  return {};
+  return nullptr;
 }
 
 }  // namespace
@@ -39,38 +49,26 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       line.fullscreen = true;
     } else if (arg == "--no-verify") {
       line.verify = false;
-    } else if (arg == "--frame-log" || arg.starts_with("--frame-log=")) {
-      std::string_view file;
-      if (arg == "--frame-log") {
-        if (i + 1 >= args.size()) return fail("--frame-log needs a file");
-        file = args[++i];
+    } else if (const ValueOption* option = value_option(arg)) {
+      const std::string name(option->name);
+      std::string_view value;
+      if (arg == option->name) {
+        if (i + 1 >= args.size()) return fail(name + " needs " + std::string(option->needs));
+        value = args[++i];
       } else {
-        file = arg.substr(std::string_view("--frame-log=").size());
+        value = arg.substr(option->name.size() + 1);
       }
-      if (file.empty()) return fail("--frame-log needs a file");
-      line.frame_log = std::filesystem::path(file);
-    } else if (arg == "--data" || arg.starts_with("--data=")) {
-      std::string_view dir;
-      if (arg == "--data") {
-        if (i + 1 >= args.size()) return fail("--data needs a folder");
-        dir = args[++i];
+      if (value.empty()) return fail(name + " needs " + std::string(option->needs));
+      const std::filesystem::path path(value);
+      if (name == "--data") {
+        line.data_dir = path;
+      } else if (name == "--frame-log") {
+        line.frame_log = path;
       } else {
-        dir = arg.substr(std::string_view("--data=").size());
-      }
-      if (dir.empty()) return fail("--data needs a folder");
-      line.data_dir = std::filesystem::path(dir);
-    } else if (const auto name = file_option(arg); !name.empty()) {
-      std::string_view file;
-      if (arg == name) {
-        if (i + 1 >= args.size()) return fail(std::string(name) + " needs a file");
-        file = args[++i];
-      } else {
-        file = arg.substr(name.size() + 1);
-      }
-      if (file.empty()) return fail(std::string(name) + " needs a file");
-      (name == "--record" ? line.record_file : line.replay_file) = std::filesystem::path(file);
-      if (line.record_file && line.replay_file) {
-        return fail("--record and --replay do not go together");
+        (name == "--record" ? line.record_file : line.replay_file) = path;
+        if (line.record_file && line.replay_file) {
+          return fail("--record and --replay do not go together");
+        }
       }
     } else if (arg.starts_with("-")) {
       return fail("unknown option " + std::string(arg));
