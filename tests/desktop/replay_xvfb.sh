@@ -12,12 +12,14 @@ done
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state"
 
-# 2 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.
+# 4 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.
+# The real click below comes within the first 3 s, well before the recorded move, however fast
+# this machine draws (a busy one draws later, never sooner).
 cat >"$work/short.buzz" <<'REC'
 # Buzzabout replay: a pointer in the menu
 dt 1/60
 move 600 600
-frames 120
+frames 240
 move 800 650
 frames 120
 REC
@@ -50,7 +52,7 @@ shot first
 xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
 sleep 0.7
 shot clicked
-# The recorded move comes 2 s of frames in; a busy machine draws them later, never sooner.
+# The recorded move comes 4 s of frames in; a busy machine draws them later, never sooner.
 move_diff=0
 for i in $(seq 60); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -72,8 +74,9 @@ if (( ${click_diff%.*} > 200 )); then echo "a real click reached the game"; exit
 # The arrow moved: a small patch at each place, nothing like a change of screen.
 if (( ${move_diff%.*} == 0 )); then echo "no pointer was drawn where it moved"; exit 1; fi
 if (( ${move_diff%.*} > 5000 )); then echo "more than the pointer changed"; exit 1; fi
-# 4 s of recorded frames, then the last frame held for 1.5 s.
-if (( elapsed < 4500 )); then echo "the replay ran faster than it was recorded"; exit 1; fi
+# 6 s of recorded frames, then the last frame held for 1.5 s (counted from the window's title,
+# which comes a little after the first frame).
+if (( elapsed < 6500 )); then echo "the replay ran faster than it was recorded"; exit 1; fi
 if (( elapsed > 60000 )); then echo "the replay took far too long"; exit 1; fi
 [ ! -e "$work/state/buzzabout" ] || { echo "a replay was recorded into the ring"; exit 1; }
 
