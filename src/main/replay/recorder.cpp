@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "app.hpp"
@@ -189,8 +189,22 @@ std::string ring_file_name(std::time_t started, int game) {
 }
 
 bool is_ring_file_name(const std::string& name) {
-  static const std::regex pattern(R"(\d{4}-\d{2}-\d{2}T\d{2}-\d{2}-\d{2}-game-\d{3,}(-\d)?\.buzz)");
-  return std::regex_match(name, pattern);
+  // YYYY-MM-DDTHH-MM-SS-game-NNN[-K].buzz: 'd' stands for a digit, the rest for itself.
+  constexpr std::string_view stamp = "dddd-dd-ddTdd-dd-dd-game-";
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (name.size() < stamp.size()) return false;
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    if (stamp[i] == 'd' ? !digit(name[i]) : name[i] != stamp[i]) return false;
+  }
+  std::string_view rest(name);
+  rest.remove_prefix(stamp.size());
+  if (!rest.ends_with(".buzz")) return false;
+  rest.remove_suffix(std::string_view(".buzz").size());
+  std::size_t digits = 0;
+  while (digits < rest.size() && digit(rest[digits])) ++digits;
+  if (digits < 3) return false;
+  rest.remove_prefix(digits);
+  return rest.empty() || (rest.size() == 2 && rest[0] == '-' && digit(rest[1]));
 }
 
 Recorder::Recorder(RecorderOptions options, std::ostream& errors)
