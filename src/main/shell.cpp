@@ -275,38 +275,44 @@ constexpr int QUICK_PRESENTS_TO_GIVE_UP_VSYNC = 30;
 
 // Sleeps to an absolute deadline of the monotonic clock (what steady_clock reads), so that the
 // time spent before the call does not add up frame after frame.
-void sleep_until(std::chrono::steady_clock::time_point deadline) {
-  const auto since_boot = deadline.time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(seconds.count());
-  ts.tv_nsec = static_cast<long>((since_boot - seconds).count());
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    if (stop_signal() != 0) return;
+class SystemFrameTimer final : public FrameTimer {
+ public:
+  Clock::time_point now() override { return Clock::now(); }
+
+  void sleep_until(Clock::time_point deadline) override {
+    const auto since_boot = deadline.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(seconds.count());
+    ts.tv_nsec = static_cast<long>((since_boot - seconds).count());
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+      if (stop_signal() != 0) return;
+    }
+    // The kernel never wakes a sleeper early, but a failed call must not turn into a spin: at
+    // most a few yields.
+    for (int i = 0; i < 8 && Clock::now() < deadline; ++i) sched_yield();
   }
-  // The kernel never wakes a sleeper early, but a failed call must not turn into a spin: at most
-  // a few yields.
-  for (int i = 0; i < 8 && std::chrono::steady_clock::now() < deadline; ++i) sched_yield();
-}
+};
 
 }  // namespace
 
-FrameClock::FrameClock(bool vsync)
-    : vsync_(vsync),
-      deadline_(Clock::now()),
-      last_wake_(deadline_),
-      start_(SDL_GetPerformanceCounter()),
-      last_ms_(0) {}
+FrameTimer& system_frame_timer() {
+  static SystemFrameTimer timer;
+  return timer;
+}
+
+FrameClock::FrameClock(bool vsync, FrameTimer& timer)
+    : timer_(timer), vsync_(vsync), start_(timer.now()), deadline_(start_), last_wake_(start_) {}
 
 double FrameClock::tick() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = timer_.now();
   if (vsync_) {
     // With a working vsync frames are whole refreshes apart; one that comes much sooner did not
     // wait for the display, and waits here instead, as the cap demands.
     if (now - last_wake_ < QUICK_PRESENT) {
       if (++quick_presents_ >= QUICK_PRESENTS_TO_GIVE_UP_VSYNC) vsync_ = false;
       deadline_ = last_wake_ + FRAME_PERIOD;
-      sleep_until(deadline_);
+      timer_.sleep_until(deadline_);
     } else {
       quick_presents_ = 0;
       deadline_ = now;
@@ -316,16 +322,15 @@ double FrameClock::tick() {
     if (now > deadline_ + FRAME_PERIOD) {
       deadline_ = now;  // after a stall the frames start afresh instead of rushing to catch up
     } else {
-      sleep_until(deadline_);
+      timer_.sleep_until(deadline_);
     }
   }
-  const Clock::time_point wake = Clock::now();
+  const Clock::time_point wake = timer_.now();
   interval_ms_ = std::chrono::duration<double, std::milli>(wake - last_wake_).count();
   last_wake_ = wake;
 
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  const Uint64 since_start = SDL_GetPerformanceCounter() - start_;
-  const Uint64 now_ms = since_start / freq * 1000 + since_start % freq * 1000 / freq;
+  const std::int64_t now_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(wake - start_).count();
   const double dt = static_cast<double>(now_ms - last_ms_) / 1000;
   last_ms_ = now_ms;
   return dt;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -145,33 +147,135 @@ TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(FrameClock, KeepsToSixtyASecondAndCountsWholeMilliseconds) {
-  // Every frame time is a whole number of milliseconds, and however late a frame comes (this
-  // machine may be busy) the frames never outrun 60 a second: each has its own deadline, 1/60 s
-  // after the one before.
-  FrameClock clock;
-  double total = 0;
-  for (int i = 0; i < 10; ++i) {
-    const double ms = clock.tick() * 1000;
-    EXPECT_DOUBLE_EQ(ms, std::round(ms));
-    total += ms;
+// A clock that moves only when the test says time has passed, or when the frame clock sleeps.
+class StepTimer final : public FrameTimer {
+ public:
+  Clock::time_point now() override { return now_; }
+  void sleep_until(Clock::time_point deadline) override {
+    ++sleeps;
+    now_ = std::max(now_, deadline);
   }
-  EXPECT_GE(total, 10 * 1000.0 / 60 - 1);
+  void pass(double ms) {
+    now_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  }
+  double since_start_ms() const {
+    return std::chrono::duration<double, std::milli>(now_ - start_).count();
+  }
+  int sleeps = 0;
+
+ private:
+  const Clock::time_point start_{std::chrono::hours(100)};
+  Clock::time_point now_ = start_;
+};
+
+constexpr double PERIOD_MS = 1000.0 / 60;
+
+TEST(FrameClock, KeepsEvenDeadlinesWhateverEachFrameCosts) {
+  // Frame work of 5 ms, then one of 20 ms (a frame late by 3.3 ms), then 5 ms again. The
+  // deadlines stay 1/60 s apart from the start: the late frame is followed by a shorter wait, not
+  // by a shifted schedule. Every frame time is whole milliseconds, and they add up to the time
+  // that has passed.
+  struct Case {
+    const char* name;
+    std::vector<double> work_ms;
+  };
+  const Case cases[] = {
+      {"light frames", std::vector<double>(60, 5.0)},
+      {"one late frame", [] {
+         std::vector<double> w(60, 5.0);
+         w[20] = 20.0;
+         return w;
+       }()},
+      {"frames of no work", std::vector<double>(60, 0.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepTimer timer;
+    FrameClock clock(false, timer);
+    double total_s = 0;
+    for (std::size_t i = 0; i < c.work_ms.size(); ++i) {
+      timer.pass(c.work_ms[i]);
+      const double work_done = timer.since_start_ms();
+      const double dt = clock.tick();
+      EXPECT_DOUBLE_EQ(dt * 1000, std::round(dt * 1000));
+      if (c.work_ms[i] < PERIOD_MS && (i == 0 || c.work_ms[i - 1] < PERIOD_MS)) {
+        EXPECT_GE(dt, 0.016) << "frame " << i;
+        EXPECT_LE(dt, 0.017) << "frame " << i;
+      }
+      total_s += dt;
+      // Woken at the frame's own deadline, or at once when the work ran past it.
+      EXPECT_NEAR(timer.since_start_ms(), std::max(work_done, (i + 1) * PERIOD_MS), 1e-3)
+          << "frame " << i;
+    }
+    EXPECT_NEAR(total_s * 1000, std::floor(timer.since_start_ms()), 1e-6);
+  }
+}
+
+TEST(FrameClock, AStallStartsTheScheduleAfreshInsteadOfRushingToCatchUp) {
+  StepTimer timer;
+  FrameClock clock(false, timer);
+  timer.pass(5);
+  clock.tick();
+  timer.pass(250);  // a frame that took a quarter of a second
+  const int sleeps_before = timer.sleeps;
+  const double stalled = clock.tick();
+  EXPECT_EQ(timer.sleeps, sleeps_before) << "a frame that is already late does not wait";
+  EXPECT_NEAR(stalled, 0.250, 0.0011) << "the game is told the time that passed";
+  for (int i = 0; i < 5; ++i) {
+    const double before = timer.since_start_ms();
+    timer.pass(1);
+    clock.tick();
+    EXPECT_NEAR(timer.since_start_ms() - before, PERIOD_MS, 1e-3) << "frame " << i;
+    EXPECT_NEAR(clock.interval_ms(), PERIOD_MS, 1e-3);
+  }
+}
+
+TEST(FrameClock, LeavesThePacingToPresentsThatWaitForTheDisplay) {
+  // Each present takes a whole refresh: the clock never sleeps and keeps to vsync.
+  StepTimer timer;
+  FrameClock clock(true, timer);
+  for (int i = 0; i < 200; ++i) {
+    timer.pass(PERIOD_MS);
+    EXPECT_NEAR(clock.tick(), PERIOD_MS / 1000, 0.0011);
+  }
+  EXPECT_EQ(timer.sleeps, 0);
+  EXPECT_TRUE(clock.vsync());
 }
 
 TEST(FrameClock, PacesItselfWhenPresentsDoNotWaitForTheDisplay) {
-  // Told the present waits for a 60 Hz display, but nothing here waits: after a run of presents
-  // that come back at once the clock takes the pacing over, and frames again take 16 ms or more.
-  FrameClock clock(true);
-  EXPECT_TRUE(clock.vsync());
-  int quick = 0;
-  while (clock.vsync() && quick < 100) {
+  // Told the present waits for a 60 Hz display, but every present comes back at once: each such
+  // frame still waits out its 1/60 s, and after 30 in a row the clock takes the pacing over.
+  StepTimer timer;
+  FrameClock clock(true, timer);
+  for (int i = 1; i <= 29; ++i) {
+    timer.pass(0.5);
     clock.tick();
-    ++quick;
+    EXPECT_TRUE(clock.vsync()) << "after " << i << " quick presents";
+    EXPECT_NEAR(clock.interval_ms(), PERIOD_MS, 1e-3);
   }
-  EXPECT_FALSE(clock.vsync());
-  EXPECT_LT(quick, 100);
-  for (int i = 0; i < 3; ++i) EXPECT_GE(clock.tick() * 1000, 16.0);
+  // A present that does wait resets the count.
+  timer.pass(PERIOD_MS);
+  clock.tick();
+  for (int i = 1; i <= 30; ++i) {
+    timer.pass(0.5);
+    clock.tick();
+    EXPECT_EQ(clock.vsync(), i < 30) << "after " << i << " quick presents";
+  }
+  for (int i = 0; i < 10; ++i) {
+    timer.pass(3);
+    clock.tick();
+    EXPECT_NEAR(clock.interval_ms(), PERIOD_MS, 1e-3);
+  }
+}
+
+TEST(FrameClock, TheSystemTimerNeverWakesBeforeItsDeadline) {
+  FrameTimer& timer = system_frame_timer();
+  for (const auto wait : {std::chrono::microseconds(0), std::chrono::microseconds(300),
+                          std::chrono::microseconds(2000)}) {
+    const auto deadline = timer.now() + wait;
+    timer.sleep_until(deadline);
+    EXPECT_GE(timer.now(), deadline);
+  }
 }
 
 }  // namespace
