@@ -11,10 +11,13 @@ for tool in Xvfb xdotool xprop import compare; do
 done
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state"
-# Under the sanitizer pass the replay's window leaks 112 bytes at exit inside an X library whose
-# frames cannot be symbolized (so no suppression can name it); what this test checks is the
-# replay, so leak checking is left to the other tests of the window.
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+# With no GPU, SDL draws through Mesa's llvmpipe, which keeps two small allocations in its own
+# globals and is unloaded when SDL quits: LeakSanitizer then reports them at the replay's exit, as
+# frames it cannot name. Under the sanitizers the game draws through SDL's own software path
+# instead, which loads no GL, so that leak checking stays on for everything of ours.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+fi
 
 # 4 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.
 # The real click below comes within the first 3 s, well before the recorded move, however fast
