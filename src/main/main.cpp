@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
           std::cerr);
       app.observer = &recorder;
       FrameClock clock(app.platform.vsync());
+      // The live window holds back a picture that has not changed since the last present (an idle
+      // menu) instead of drawing and presenting it again.
+      app.gfx.hold_frames(true);
       if (frame_log) {
         app.frame_log = &*frame_log;
         app.audio.watch_callbacks();
@@ -158,11 +161,11 @@ int main(int argc, char** argv) {
         // Each game starts from a seed of its own, so that its recording replays by itself.
         if (!app.next_game_seed) app.next_game_seed = std::random_device{}();
         const Uint64 work_start = SDL_GetPerformanceCounter();
-        frame_work(app, dt);
+        const bool presented = frame_work(app, dt);
         const Uint64 work_end = SDL_GetPerformanceCounter();
         // The wait comes before the event phase, so a key pressed while the game waits reaches
         // the very next update.
-        dt = clock.tick();
+        dt = clock.tick(presented);
         if (frame_log) {
           frame_log->frame(app.frame, clock.interval_ms(),
                            static_cast<double>(work_end - work_start) * 1000.0 /

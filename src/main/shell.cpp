@@ -260,6 +260,12 @@ void dispatch_events(App& app) {
         on_mouse_move(app, pos);
         break;
       }
+      case SDL_WINDOWEVENT:
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        // Shown, exposed, resized or reset: what the window shows may be gone.
+        app.gfx.redraw();
+        break;
       default:
         break;
     }
@@ -304,9 +310,14 @@ FrameTimer& system_frame_timer() {
 FrameClock::FrameClock(bool vsync, FrameTimer& timer)
     : timer_(timer), vsync_(vsync), start_(timer.now()), deadline_(start_), last_wake_(start_) {}
 
-double FrameClock::tick() {
+double FrameClock::tick(bool presented) {
   const Clock::time_point now = timer_.now();
-  if (vsync_) {
+  if (vsync_ && !presented) {
+    // No present, so nothing waited for the display: the frame waits out its refresh here, and
+    // says nothing about whether presents wait.
+    deadline_ = last_wake_ + FRAME_PERIOD;
+    timer_.sleep_until(deadline_);
+  } else if (vsync_) {
     // With a working vsync frames are whole refreshes apart; one that comes much sooner did not
     // wait for the display, and waits here instead, as the cap demands.
     if (now - last_wake_ < QUICK_PRESENT) {
@@ -336,12 +347,15 @@ double FrameClock::tick() {
   return dt;
 }
 
-void frame_work(App& app, double dt) {
+bool frame_work(App& app, double dt) {
   if (app.observer) app.observer->frame_starts(app, dt);
   update(app, dt);
   draw(app);
+  // A held picture that has not changed is not drawn again: the window still shows it.
+  if (!app.gfx.send_frame()) return false;
   if (app.observer) app.observer->frame_drawn(app);
   SDL_RenderPresent(app.gfx.renderer());
+  return true;
 }
 
 void end_frame(App& app) {

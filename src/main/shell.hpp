@@ -38,8 +38,9 @@ void draw(App& app);
 void dispatch_events(App& app);
 // F11, and Enter with Alt: the window's fullscreen switch, not the game's.
 bool is_fullscreen_key(const SDL_Keysym& key);
-// The frame's work: update, draw, present.
-void frame_work(App& app, double dt);
+// The frame's work: update, draw, present. False when the picture was held back unchanged and
+// nothing was presented.
+bool frame_work(App& app, double dt);
 // The frame's event phase, which ends it.
 void end_frame(App& app);
 // One whole frame, as the driver runs it: the work, then the events. The game waits for the
@@ -70,7 +71,9 @@ class FrameClock {
   explicit FrameClock(bool vsync = false, FrameTimer& timer = system_frame_timer());
   // Waits for the frame's turn; the time since the previous frame, in whole milliseconds counted
   // from the clock's start, as seconds (so the frame times add up to the time that has passed).
-  double tick();
+  // `presented`: whether the frame just ended was presented (with vsync, only a present waits
+  // for the display).
+  double tick(bool presented = true);
   // The exact time between the last two ticks, in milliseconds, for the frame log.
   double interval_ms() const { return interval_ms_; }
   bool vsync() const { return vsync_; }

@@ -129,6 +129,31 @@ TEST_F(ShellTest, TheEngineStandsStillWhileTheCurtainMoves) {
   EXPECT_EQ(app.engine.waiting, waiting);
 }
 
+TEST_F(ShellTest, AHeldMenuIsDrawnAndPresentedOnlyWhenItChanges) {
+  // The live window holds its frames; the driver (and every other test) does not.
+  app.gfx.hold_frames(true);
+  const auto frame = [this] { return frame_work(app, 1.0 / 60); };
+  EXPECT_TRUE(frame()) << "the first frame";
+  EXPECT_FALSE(frame()) << "an idle menu";
+  EXPECT_FALSE(frame());
+
+  on_mouse_move(app, {200, 80});  // over "Играть"
+  EXPECT_TRUE(frame()) << "the hovered button";
+  EXPECT_FALSE(frame());
+
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+  dispatch_events(app);
+  EXPECT_TRUE(frame()) << "the window lost what it showed";
+  EXPECT_FALSE(frame());
+
+  on_key_down(app, SDL_SCANCODE_A);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(frame()) << "the note's line grows, frame " << i;
+  app.gfx.hold_frames(false);
+}
+
 TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
   // A driver that does not exist stands for a machine without a sound card.
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -266,6 +291,27 @@ TEST(FrameClock, PacesItselfWhenPresentsDoNotWaitForTheDisplay) {
     clock.tick();
     EXPECT_NEAR(clock.interval_ms(), PERIOD_MS, 1e-3);
   }
+}
+
+TEST(FrameClock, FramesNotPresentedWaitOutTheirRefreshWithoutEndingVsync) {
+  // A held frame presents nothing, so nothing waited for the display: the clock waits instead,
+  // and however long the window shows the same picture, vsync stays.
+  StepTimer timer;
+  FrameClock clock(true, timer);
+  for (int i = 0; i < 100; ++i) {
+    timer.pass(0.3);
+    clock.tick(false);
+    EXPECT_NEAR(clock.interval_ms(), PERIOD_MS, 1e-3) << "frame " << i;
+  }
+  EXPECT_TRUE(clock.vsync());
+  // Presents that wait for the display take the pacing back.
+  const int sleeps = timer.sleeps;
+  for (int i = 0; i < 10; ++i) {
+    timer.pass(PERIOD_MS);
+    clock.tick(true);
+  }
+  EXPECT_EQ(timer.sleeps, sleeps);
+  EXPECT_TRUE(clock.vsync());
 }
 
 TEST(FrameClock, TheSystemTimerNeverWakesBeforeItsDeadline) {

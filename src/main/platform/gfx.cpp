@@ -128,25 +128,100 @@ const Image& Gfx::text(const std::string& text, int pixel_size, Color color) {
   return texts_.emplace(key, std::move(entry)).first->second->image;
 }
 
+namespace {
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+bool Gfx::Command::operator==(const Command& o) const {
+  return kind == o.kind && alpha == o.alpha && color == o.color && texture == o.texture &&
+         same_rect(dst, o.dst) && first == o.first && count == o.count;
+}
+
+bool Gfx::Frame::operator==(const Frame& o) const {
+  return commands == o.commands &&
+         std::equal(rects.begin(), rects.end(), o.rects.begin(), o.rects.end(), same_rect);
+}
+
+void Gfx::hold_frames(bool on) {
+  holding_ = on;
+  held_.clear();
+  sent_.clear();
+  redraw_ = true;
+}
+
+void Gfx::submit(const Command& command, std::span<const SDL_Rect> rects) {
+  if (!holding_) {
+    execute(command, rects);
+    return;
+  }
+  Command held = command;
+  held.first = static_cast<std::uint32_t>(held_.rects.size());
+  held.count = static_cast<std::uint32_t>(rects.size());
+  held_.rects.insert(held_.rects.end(), rects.begin(), rects.end());
+  held_.commands.push_back(held);
+}
+
+bool Gfx::send_frame() {
+  if (!holding_) return true;
+  const bool same = !redraw_ && sent_textures_made_ == textures_made() && held_ == sent_;
+  if (!same) {
+    for (const Command& command : held_.commands) {
+      execute(command, std::span(held_.rects).subspan(command.first, command.count));
+    }
+    sent_textures_made_ = textures_made();
+    redraw_ = false;
+  }
+  std::swap(held_, sent_);
+  held_.clear();
+  return !same;
+}
+
+void Gfx::execute(const Command& command, std::span<const SDL_Rect> rects) {
+  switch (command.kind) {
+    case Command::Kind::Copy:
+      if (watched_) watched_->push_back({command.texture, command.dst, {}, 255});
+      SDL_RenderCopy(renderer_, command.texture, nullptr, &command.dst);
+      break;
+    case Command::Kind::Fill: {
+      const Color c = command.color;
+      SDL_SetRenderDrawBlendMode(renderer_,
+                                 command.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, command.alpha);
+      if (watched_) watched_->push_back({nullptr, command.dst, c, command.alpha});
+      SDL_RenderFillRect(renderer_, &command.dst);
+      break;
+    }
+    case Command::Kind::FillMany: {
+      const Color c = command.color;
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+      if (watched_) {
+        for (const SDL_Rect& r : rects) watched_->push_back({nullptr, r, c, 255});
+      }
+      SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+      break;
+    }
+  }
+}
+
 void Gfx::draw(const Image& image, double x, double y) {
   if (!image.texture) {
     return;  // an empty text
   }
   const SDL_Rect dst{trunc_px(x), trunc_px(y) - image.above, image.w,
                      image.drawn_h > 0 ? image.drawn_h : image.h};
-  if (watched_) watched_->push_back({image.texture.get(), dst, {}, 255});
-  SDL_RenderCopy(renderer_, image.texture.get(), nullptr, &dst);
+  submit({Command::Kind::Copy, 255, {}, image.texture.get(), dst, 0, 0});
 }
 
 void Gfx::fill_rect(const Rect& rect, Color color, std::uint8_t alpha) {
   if (rect.w <= 0 || rect.h <= 0) {
     return;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
-  const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
-  if (watched_) watched_->push_back({nullptr, r, color, alpha});
-  SDL_RenderFillRect(renderer_, &r);
+  submit({Command::Kind::Fill, alpha, color, nullptr, {rect.x, rect.y, rect.w, rect.h}, 0, 0});
 }
 
 void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
@@ -169,12 +244,9 @@ void Gfx::fill_circle(int cx, int cy, int radius, Color color) {
 
 void Gfx::fill_rects(std::span<const SDL_Rect> rects, Color color) {
   if (rects.empty()) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
-  if (watched_) {
-    for (const SDL_Rect& r : rects) watched_->push_back({nullptr, r, color, 255});
-  }
-  SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+  submit({Command::Kind::FillMany, 255, color, nullptr, {}, 0,
+          static_cast<std::uint32_t>(rects.size())},
+         rects);
 }
 
 void Gfx::draw_border(const Rect& rect, int width, Color color) {

@@ -66,8 +66,47 @@ class Gfx {
   // Every following drawing call is also appended to `calls` (null: no more).
   void watch_draws(std::vector<DrawCall>* calls) { watched_ = calls; }
 
+  // Held frames: the drawing calls of a frame are kept instead of sent, and `send_frame` sends
+  // them only when they differ from the last frame sent. A picture that has not changed is then
+  // neither drawn again nor presented, and the window goes on showing it. Off by default: every
+  // call goes straight to the renderer.
+  void hold_frames(bool on);
+  // Ends a frame: true when the renderer got one to present (always, without held frames).
+  bool send_frame();
+  // The next frame is sent whatever it holds: the window was exposed, resized or reset.
+  void redraw() { redraw_ = true; }
+
  private:
+  // One call to the renderer; fills of many rectangles keep theirs in `rects`.
+  struct Command {
+    enum class Kind : std::uint8_t { Copy, Fill, FillMany };
+    Kind kind;
+    std::uint8_t alpha;
+    Color color;
+    SDL_Texture* texture;
+    SDL_Rect dst;
+    std::uint32_t first, count;  // FillMany: its rectangles in `rects`
+    bool operator==(const Command& o) const;
+  };
+  struct Frame {
+    std::vector<Command> commands;
+    std::vector<SDL_Rect> rects;
+    bool operator==(const Frame& o) const;
+    void clear() {
+      commands.clear();
+      rects.clear();
+    }
+  };
+  void submit(const Command& command, std::span<const SDL_Rect> rects = {});
+  void execute(const Command& command, std::span<const SDL_Rect> rects);
+
   SurfacePtr decoded(const std::string& file) const;
+
+  bool holding_ = false;
+  bool redraw_ = true;
+  Frame held_;  // the frame being drawn
+  Frame sent_;  // the last frame the renderer got
+  std::uint64_t sent_textures_made_ = 0;
 
   SDL_Renderer* renderer_;
   std::filesystem::path data_dir_;

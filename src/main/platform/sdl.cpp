@@ -2,6 +2,12 @@
 
 namespace buzz {
 
+namespace {
+std::uint64_t made_textures = 0;  // textures are made on the main thread only, with the renderer
+}  // namespace
+
+std::uint64_t textures_made() { return made_textures; }
+
 SurfacePtr load_surface(const std::string& path) {
   SurfacePtr surface{IMG_Load(path.c_str())};
   if (!surface) {
@@ -13,6 +19,7 @@ SurfacePtr load_surface(const std::string& path) {
 Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what) {
   Image image;
   image.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
+  ++made_textures;
   if (!image.texture) {
     throw AssetError(what, SDL_GetError());
   }

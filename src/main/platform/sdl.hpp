@@ -1,6 +1,8 @@
 // Owners for SDL objects and asset loading that fails with a message naming the file.
 #pragma once
 
+#include <cstdint>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -63,6 +65,10 @@ struct Image {
 };
 
 Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what);
+// How many textures make_image has made so far: a texture that replaced a freed one may sit at
+// the freed one's address, so a drawing call can only be compared with an earlier one while this
+// stays the same.
+std::uint64_t textures_made();
 
 // A decoded picture kept in memory to read single pixels from (the walk mask).
 class PixelMap {
