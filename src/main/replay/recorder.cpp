@@ -358,8 +358,12 @@ void Recorder::keep_game() {
     const std::string stem = ring_file_name(game_time_, game_number_);
     std::string reason;
     for (int attempt = 1; attempt <= 9; ++attempt) {
-      std::string name = stem;
-      if (attempt > 1) name.insert(name.size() - 5, "-" + std::to_string(attempt));
+      // "-N" goes before the ".buzz". Built by appends: g++ 12 at -O3 warns (wrongly) of an
+      // overlapping copy in a string insert here.
+      const std::string_view base(stem);
+      std::string name(base.substr(0, base.size() - 5));
+      if (attempt > 1) name.append("-").append(std::to_string(attempt));
+      name.append(base.substr(base.size() - 5));
       reason = write_new_file(dir / name, out_);
       if (reason != std::strerror(EEXIST)) break;
     }
