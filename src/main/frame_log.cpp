@@ -4,6 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "app.hpp"
+#include "shell.hpp"
+
 namespace buzz {
 
 FrameLog::FrameLog(const std::filesystem::path& file)
@@ -71,6 +74,27 @@ void FrameLog::write(const char* line, int length) {
     std::fprintf(stderr, "buzzabout: cannot write the frame log %s: %s; going on without it\n",
                  file_.c_str(), std::strerror(errno));
   }
+}
+
+FrameLogSession::FrameLogSession(App& app, FrameLog& log, const FrameClock& clock)
+    : app_(app), log_(log), clock_(clock) {
+  app_.frame_log = &log_;
+  app_.audio.watch_callbacks();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(app_.gfx.renderer(), &info);
+  log_.comment(std::string("renderer ") + (info.name ? info.name : "?") +
+               (clock_.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
+               std::to_string(app_.audio.rate()) + " Hz");
+}
+
+FrameLogSession::~FrameLogSession() {
+  const AudioCallbackStats audio = app_.audio.stats();
+  log_.comment("audio " + std::to_string(audio.rate) + " Hz, buffer " +
+               std::to_string(audio.buffer_frames) + " frames, callbacks " +
+               std::to_string(audio.callbacks) + ", late " + std::to_string(audio.late) +
+               ", longest gap " + std::to_string(audio.max_gap_ms) + " ms; pacing " +
+               (clock_.vsync() ? "vsync" : "timer"));
+  app_.frame_log = nullptr;
 }
 
 }  // namespace buzz

@@ -47,4 +47,22 @@ class FrameLog {
   double ms_per_count_;
 };
 
+struct App;
+class FrameClock;
+
+// The frame log of one live run, attached to the game while it lives: its first line names the
+// renderer, the pacing and the audio device, its last sums up the audio callbacks.
+class FrameLogSession {
+ public:
+  FrameLogSession(App& app, FrameLog& log, const FrameClock& clock);
+  ~FrameLogSession();
+  FrameLogSession(const FrameLogSession&) = delete;
+  FrameLogSession& operator=(const FrameLogSession&) = delete;
+
+ private:
+  App& app_;
+  FrameLog& log_;
+  const FrameClock& clock_;
+};
+
 }  // namespace buzz

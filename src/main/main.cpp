@@ -1,5 +1,6 @@
 // The game: reads its command line, finds its data and a display, opens the window and runs
-// frames at up to 60 a second until it is closed or stopped by a signal.
+// frames at up to 60 a second until it is closed or stopped by a signal; or, with --replay,
+// plays a recording in the window.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,13 +17,17 @@
 #include "cli.hpp"
 #include "data_dir.hpp"
 #include "frame_log.hpp"
+#include "live_loop.hpp"
 #include "platform/manifest.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
-#include "shell.hpp"
+#include "replay/script_header.hpp"
 #include "start_up_errors.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
+using namespace buzz;
 
 constexpr const char* program = "buzzabout";
 
@@ -44,26 +49,137 @@ bool start_video() {
     dup2(saved_stderr, STDERR_FILENO);
     close(saved_stderr);
   }
-  const buzz::DisplayEnv env{SDL_GetHint(SDL_HINT_VIDEODRIVER), std::getenv("DISPLAY"),
-                             std::getenv("WAYLAND_DISPLAY")};
-  const auto problem =
-      buzz::display_problem(error ? nullptr : SDL_GetCurrentVideoDriver(), error, env);
+  const DisplayEnv env{SDL_GetHint(SDL_HINT_VIDEODRIVER), std::getenv("DISPLAY"),
+                       std::getenv("WAYLAND_DISPLAY")};
+  const auto problem = display_problem(error ? nullptr : SDL_GetCurrentVideoDriver(), error, env);
   if (problem) std::fprintf(stderr, "%s: %s\n", program, problem->c_str());
   return !problem;
 }
 
 // Ends the process by the signal that stopped the game, so whoever started it sees why.
 void end_by_stop_signal() {
-  if (const int signal = buzz::stop_signal(); signal != 0) {
+  if (const int signal = stop_signal(); signal != 0) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
   }
 }
 
+// What stopped the game, said once: the message (in a box when the window was up or video is),
+// and the exit status: 2 for a replay that cannot be played, 1 for everything else.
+int report_failure(const std::exception& e, bool display, const CommandLine& line) {
+  const bool box = display || display_exists();
+  SDL_Quit();
+  if (dynamic_cast<const script::ScriptError*>(&e)) {
+    std::fprintf(stderr, "%s: %s: %s\n", program,
+                 script::printable(line.replay_file.value_or("").string()).c_str(), e.what());
+    return 2;
+  }
+  // A platform that failed to start has no window to put a box in.
+  report_fatal(program, e.what(), box && !dynamic_cast<const PlatformError*>(&e));
+  return 1;
+}
+
+// The data folder the game uses, checked against its manifest (a damaged installation is said
+// before the window opens; --no-verify is for hand edits); nothing after saying why not.
+std::optional<fs::path> find_and_check_data(const CommandLine& line, const DataLookup& lookup) {
+  const DataSearch data = find_data_dir(lookup);
+  if (!data.found) {
+    const bool box = display_exists();
+    SDL_Quit();
+    report_fatal(program, data_not_found_message(data), box);
+    return std::nullopt;
+  }
+  if (const auto problem = line.verify ? verify_data_dir(*data.found) : std::nullopt) {
+    SDL_Quit();
+    report_fatal(program, *problem, false);
+    return std::nullopt;
+  }
+  return data.found;
+}
+
+// A recording to watch is read through before any window opens: every line that can be checked
+// is, so a broken or hostile file is said at once, and nothing of it is kept.
+script::ScriptHeader check_replay(const fs::path& file) {
+  script::LineReader reader = script::LineReader::from_file(file);
+  const script::ScriptHeader header = script::read_header(reader);
+  script::CommandStream commands(reader, script::ScriptUse::Replay);
+  while (commands.next()) {
+  }
+  return header;
+}
+
+// Plays the recording as it is read again, a few lines ahead of the frame on screen.
+void run_replay(App& app, const fs::path& file, const std::string& data_sha256) {
+  script::LineReader reader = script::LineReader::from_file(file);
+  const script::ScriptHeader header = script::read_header(reader);
+  for (const std::string& problem : script::header_mismatches(header, BUZZ_VERSION, data_sha256)) {
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+  }
+  script::CommandStream commands(reader, script::ScriptUse::Replay);
+  replay::ReplayPlayer player(app);
+  player.play(commands, [] { return stop_signal() != 0; });
+}
+
+// The watcher of a live run, for as long as the run lasts.
+class Watching {
+ public:
+  Watching(App& app, FrameObserver& observer) : app_(app) { app_.observer = &observer; }
+  ~Watching() { app_.observer = nullptr; }
+  Watching(const Watching&) = delete;
+  Watching& operator=(const Watching&) = delete;
+
+ private:
+  App& app_;
+};
+
+void run_live(App& app, const CommandLine& line, const std::string& data_sha256,
+              std::uint32_t seed, FrameLog* frame_log) {
+  replay::Recorder recorder(
+      {line.record_file, replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+       replay::RING_SIZE, BUZZ_VERSION, data_sha256, seed},
+      std::cerr);
+  recorder.finish_at_exit();
+  const Watching watching(app, recorder);
+  // Each game starts from a seed of its own, so that its recording replays by itself.
+  LiveLoop loop(app, [] { return std::random_device{}(); }, frame_log);
+  std::optional<FrameLogSession> logging;
+  if (frame_log) logging.emplace(app, *frame_log, loop.clock());
+  while (loop.step()) {
+  }
+  logging.reset();
+  recorder.finish();
+}
+
+int play(const CommandLine& line, const DataLookup& lookup) {
+  bool display = false;  // asked while the window is up: a failure is said after it is gone
+  try {
+    std::optional<script::ScriptHeader> replay;
+    if (line.replay_file) replay = check_replay(*line.replay_file);
+    catch_stop_signals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!start_video()) return SDL_Quit(), 1;
+    const std::optional<fs::path> data = find_and_check_data(line, lookup);
+    if (!data) return 1;
+    std::optional<FrameLog> frame_log;
+    if (line.frame_log) frame_log.emplace(*line.frame_log);
+    const std::string data_sha256 = script::manifest_sha256(*data);
+    const std::uint32_t seed = replay ? replay->seed.value_or(1) : std::random_device{}();
+    App app(PlatformOptions{*data, false, line.fullscreen}, seed);
+    display = display_exists();
+    start_up(app);
+    if (replay) run_replay(app, *line.replay_file, data_sha256);
+    if (!replay) run_live(app, line, data_sha256, seed, frame_log ? &*frame_log : nullptr);
+  } catch (const std::exception& e) {
+    return report_failure(e, display, line);
+  }
+  SDL_Quit();
+  end_by_stop_signal();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace buzz;
   const CommandLine line = parse_command_line(argc, argv);
   const DataLookup lookup = data_lookup_here(line.data_dir, BUZZ_INSTALLED_DATA_FROM_BIN,
                                              BUZZ_BUILD_ROOT_FROM_BIN, BUZZ_BUILD_DATA_FROM_ROOT);
@@ -80,128 +196,5 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Play:
       break;
   }
-
-  // A recording to watch is read whole before any window opens: a broken one is said at once.
-  std::optional<replay::Recording> recording;
-  if (line.replay_file) {
-    try {
-      recording = replay::load_recording(*line.replay_file);
-    } catch (const script::ScriptError& e) {
-      std::fprintf(stderr, "%s: %s: %s\n", program, line.replay_file->c_str(), e.what());
-      return 2;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", program, e.what());
-      return 1;
-    }
-  }
-
-  catch_stop_signals();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!start_video()) {
-    SDL_Quit();
-    return 1;
-  }
-  const DataSearch data = find_data_dir(lookup);
-  if (!data.found) {
-    const bool box = display_exists();
-    SDL_Quit();
-    report_fatal(program, data_not_found_message(data), box);
-    return 1;
-  }
-
-  PlatformOptions options{*data.found, false, false};
-  options.fullscreen = line.fullscreen;
-  // A damaged installation is reported before the window opens; --no-verify is for hand edits.
-  if (const auto problem = line.verify ? verify_data_dir(*data.found) : std::nullopt) {
-    SDL_Quit();
-    report_fatal(program, *problem, false);
-    return 1;
-  }
-
-  // Asked while the window is up: by the time a failure is reported the platform is shut down.
-  bool display = false;
-  try {
-    std::optional<FrameLog> frame_log;
-    if (line.frame_log) frame_log.emplace(*line.frame_log);
-    const std::string data_sha256 = script::manifest_sha256(*data.found);
-    const std::uint32_t seed =
-        recording ? recording->header.seed.value_or(1) : std::random_device{}();
-    App app(options, seed);
-    display = display_exists();
-    start_up(app);
-    if (recording) {
-      for (const std::string& problem :
-           script::header_mismatches(recording->header, BUZZ_VERSION, data_sha256)) {
-        std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
-      }
-      replay::ReplayPlayer player(app);
-      player.play(recording->commands, [] { return stop_signal() != 0; });
-    } else {
-      replay::Recorder recorder(
-          {line.record_file,
-           replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-           replay::RING_SIZE, BUZZ_VERSION, data_sha256, seed},
-          std::cerr);
-      app.observer = &recorder;
-      FrameClock clock(app.platform.vsync());
-      // The live window holds back a picture that has not changed since the last present (an idle
-      // menu) instead of drawing and presenting it again.
-      app.gfx.hold_frames(true);
-      if (frame_log) {
-        app.frame_log = &*frame_log;
-        app.audio.watch_callbacks();
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(app.gfx.renderer(), &info);
-        frame_log->comment(std::string("renderer ") + (info.name ? info.name : "?") +
-                           (clock.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
-                           std::to_string(app.audio.rate()) + " Hz");
-      }
-      double dt = clock.tick();
-      while (app.running && stop_signal() == 0) {
-        // Each game starts from a seed of its own, so that its recording replays by itself.
-        if (!app.next_game_seed) app.next_game_seed = std::random_device{}();
-        const Uint64 work_start = SDL_GetPerformanceCounter();
-        const bool presented = frame_work(app, dt);
-        const Uint64 work_end = SDL_GetPerformanceCounter();
-        // The wait comes before the event phase, so a key pressed while the game waits reaches
-        // the very next update.
-        dt = clock.tick(presented);
-        if (frame_log) {
-          frame_log->frame(app.frame, clock.interval_ms(),
-                           static_cast<double>(work_end - work_start) * 1000.0 /
-                               static_cast<double>(SDL_GetPerformanceFrequency()));
-        }
-        end_frame(app);
-      }
-      if (frame_log) {
-        const AudioCallbackStats audio = app.audio.stats();
-        frame_log->comment("audio " + std::to_string(audio.rate) + " Hz, buffer " +
-                           std::to_string(audio.buffer_frames) + " frames, callbacks " +
-                           std::to_string(audio.callbacks) + ", late " +
-                           std::to_string(audio.late) + ", longest gap " +
-                           std::to_string(audio.max_gap_ms) + " ms; pacing " +
-                           (clock.vsync() ? "vsync" : "timer"));
-        app.frame_log = nullptr;
-      }
-      recorder.finish();
-      app.observer = nullptr;
-    }
-  } catch (const AssetError& e) {
-    // A failure while the platform starts (the icon) leaves video up, and asks here.
-    report_fatal(program, e.what(), display || display_exists());
-    SDL_Quit();
-    return 1;
-  } catch (const PlatformError& e) {
-    report_fatal(program, e.what(), false);
-    SDL_Quit();
-    return 1;
-  } catch (const std::exception& e) {
-    // Anything else that stops the game still ends with one clear line.
-    report_fatal(program, e.what(), display || display_exists());
-    SDL_Quit();
-    return 1;
-  }
-  SDL_Quit();
-  end_by_stop_signal();
-  return 0;
+  return play(line, lookup);
 }

@@ -84,6 +84,27 @@ void stop_game(App& app) {
   tonerain::reset_tonerain(app.engine);
 }
 
+GameState next_screen(const App& app) {
+  switch (app.game_state) {
+    case GameState::Menu:
+      return GameState::Game;
+    case GameState::Game: {
+      const bool won = app.session ? app.session->is_win : app.last_game.is_win;
+      return won ? GameState::Win : GameState::Lose;
+    }
+    case GameState::Win:
+    case GameState::Lose:
+      break;
+  }
+  return GameState::Menu;
+}
+
+void lower_curtain(App& app) {
+  if (!app.curtain.resting()) return;
+  app.curtain.lower();
+  if (app.observer) app.observer->curtain_lowered(app, next_screen(app));
+}
+
 void change_screen(App& app) {
   switch (app.game_state) {
     case GameState::Menu:
@@ -104,6 +125,7 @@ void change_screen(App& app) {
       app.game_state = GameState::Menu;
       break;
   }
+  if (app.observer) app.observer->screen_changed(app, app.game_state);
 }
 
 void play_note(App& app, tonerain::Note note) {
@@ -140,7 +162,7 @@ void on_key_down(App& app, SDL_Scancode key) {
   }
   // Escape gives a game up.
   if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game && app.curtain.resting()) {
-    app.curtain.lower();
+    lower_curtain(app);
   }
 }
 
@@ -163,7 +185,7 @@ void on_mouse_down(App& app, int button, Point pos) {
     case GameState::Menu:
       if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos,
                      app.curtain.resting()) == MenuRequest::Play) {
-        app.curtain.lower();
+        lower_curtain(app);
       }
       update_switch_labels(app.menu, app.engine);
       break;
@@ -172,7 +194,7 @@ void on_mouse_down(App& app, int button, Point pos) {
       break;
     case GameState::Win:
     case GameState::Lose:
-      if (app.curtain.resting()) app.curtain.lower();
+      if (app.curtain.resting()) lower_curtain(app);
       break;
   }
 }
@@ -181,10 +203,11 @@ void update(App& app, double dt) {
   if (app.game_state == GameState::Game &&
       game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
                   *app.spotlight, app.engine.score, dt)) {
-    app.curtain.lower();
+    lower_curtain(app);
   }
   if (!app.curtain.resting()) {
     if (app.curtain.move(dt)) change_screen(app);
+    if (app.curtain.resting() && app.observer) app.observer->curtain_rested(app);
   } else if (app.menu.settings.autoplay) {
     tonerain_autoplay(app, dt);
   } else {

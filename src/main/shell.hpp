@@ -16,6 +16,11 @@ void start_up(App& app);
 // The change of screen behind the closed curtain: menu to game, game to its
 // result, result to menu.
 void change_screen(App& app);
+// The screen the curtain opens on after `screen`: menu to game, game to its result, result to
+// menu (the game's own outcome decides which result).
+GameState next_screen(const App& app);
+// Lowers the curtain over the screen (a request while it moves is dropped) and tells the watcher.
+void lower_curtain(App& app);
 void start_game(App& app);
 void stop_game(App& app);
 

@@ -13,7 +13,7 @@ endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${DRIVER} --data ${DATA} --seed ${SEED} ${RUN}.script
+  COMMAND ${DRIVER} --data ${DATA} --seed ${SEED} --shots ${WORK} ${RUN}.script
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/out.jsonl
   ERROR_VARIABLE err

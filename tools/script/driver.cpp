@@ -1,17 +1,12 @@
 #include "driver.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <istream>
-#include <ostream>
-#include <sstream>
-#include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <ostream>
+
+#include "platform/files.hpp"
 #include "shell.hpp"
 
 namespace buzz::script {
@@ -57,24 +52,6 @@ SDL_RWops* memory_writer(std::string& bytes) {
     return 0;
   };
   return rw;
-}
-
-// Writes the bytes to the file and checks every step, down to the close. A file cut short on
-// the way is removed (a device such as /dev/full is left alone); a file that could not be opened
-// was never touched. Returns the reason of a failure, empty when all of it was written.
-std::string write_file(const std::string& file, const std::string& bytes) {
-  errno = 0;
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) return std::strerror(errno);
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-  const int saved = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (written && closed) return {};
-  const std::string reason = std::strerror(written ? errno : saved);
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
-  return reason;
 }
 
 }  // namespace
@@ -187,29 +164,56 @@ ordered_json sound_json(std::uint64_t frame, const SoundEvent& e) {
   return line;
 }
 
-Driver::Driver(App& app, std::ostream& out) : app_(app), out_(out) {
+ShotFolder::ShotFolder(const std::filesystem::path& dir)
+    : dir_fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (dir_fd_ < 0) {
+    throw std::runtime_error("cannot use " + printable(dir.string()) +
+                             " for screenshots: " + errno_text(errno));
+  }
+}
+
+ShotFolder::~ShotFolder() {
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+void ShotFolder::write(const std::string& name, const std::string& bytes, int n) {
+  if (dir_fd_ < 0) {
+    throw ScriptError(n, "'shot' writes only into a folder given with --shots DIR");
+  }
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    throw ScriptError(n, "a shot is a plain file name, with no folder: " + quote(name));
+  }
+  // A name this run made may be written again; anything else that is there stays as it is.
+  int fd = create_new_file_at(dir_fd_, name, 0644);
+  if (fd < 0 && errno == EEXIST && made_.contains(name)) {
+    fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) throw ScriptError(n, "cannot write " + quote(name) + ": " + errno_text(errno));
+  made_.insert(name);
+  int error = write_all(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(dir_fd_, name.c_str(), 0);  // a picture cut short is no picture
+    made_.erase(name);
+    throw ScriptError(n, "cannot write " + quote(name) + ": " + errno_text(error));
+  }
+}
+
+Driver::Driver(App& app, std::ostream& out, ShotFolder& shots)
+    : app_(app), out_(out), shots_(shots) {
   app_.audio.set_observer(
       [this](const SoundEvent& e) { out_ << sound_json(app_.frame, e).dump() << std::endl; });
 }
 
-void Driver::run(std::istream& script, const std::vector<std::string>& read_ahead) {
-  int number = 0;
-  const auto run_line = [&](std::string line) {
-    ++number;
-    // Editors on some systems start a UTF-8 file with a byte-order mark.
-    if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
-    command(line, number);
-  };
-  for (const std::string& line : read_ahead) {
-    if (!app_.running) return;
-    run_line(line);
+void Driver::run(CommandStream& commands) {
+  while (app_.running) {
+    const std::optional<Command> c = commands.next();
+    if (!c) return;
+    command(*c);
   }
-  std::string line;
-  while (app_.running && std::getline(script, line)) run_line(line);
 }
 
-void Driver::command(const std::string& raw, int n) {
-  const Command c = parse_command(raw, n);
+void Driver::command(const Command& c) {
   switch (c.kind) {
     case Command::Kind::Nothing:
       break;
@@ -223,7 +227,7 @@ void Driver::command(const std::string& raw, int n) {
       queue_event(app_, c);
       break;
     case Command::Kind::Shot:
-      shot(c.file, n);
+      shot(c.file, c.line);
       break;
     case Command::Kind::State:
       out_ << state_json(app_).dump() << std::endl;
@@ -251,9 +255,7 @@ void Driver::shot(const std::string& file, int n) {
   if (rw == nullptr || IMG_SavePNG_RW(surface.get(), rw, 1) != 0) {
     throw ScriptError(n, "cannot encode the frame: " + std::string(IMG_GetError()));
   }
-  if (const std::string reason = write_file(file, png); !reason.empty()) {
-    throw ScriptError(n, "cannot write " + file + ": " + reason);
-  }
+  shots_.write(file, png, n);
 }
 
 }  // namespace buzz::script

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "app.hpp"
 #include "replay/script.hpp"
@@ -18,19 +19,41 @@ nlohmann::ordered_json state_json(const App& app);
 // A sound started or faded in the given frame, as one JSON object.
 nlohmann::ordered_json sound_json(std::uint64_t frame, const SoundEvent& sound);
 
-class Driver {
+// Where the driver's screenshots go: only into the folder its caller named (--shots DIR), only
+// under plain file names, never through a link and never over a file this run did not make. A
+// script is often someone else's (a replay sent with a bug report); its `shot` lines cannot
+// reach anything else.
+class ShotFolder {
  public:
-  Driver(App& app, std::ostream& out);
-  // Runs the script as its lines arrive; returns when it ends or the window is closed. Lines
-  // already taken from the script (its header) run first.
-  void run(std::istream& script, const std::vector<std::string>& read_ahead = {});
+  // No folder: every `shot` is refused.
+  ShotFolder() = default;
+  // Opens the folder; throws std::runtime_error naming it when it cannot.
+  explicit ShotFolder(const std::filesystem::path& dir);
+  ~ShotFolder();
+  ShotFolder(const ShotFolder&) = delete;
+  ShotFolder& operator=(const ShotFolder&) = delete;
+
+  // Writes the picture's bytes under `name`; throws ScriptError naming the line.
+  void write(const std::string& name, const std::string& bytes, int line);
 
  private:
-  void command(const std::string& line, int number);
+  int dir_fd_ = -1;
+  std::set<std::string> made_;  // the names this run wrote
+};
+
+class Driver {
+ public:
+  Driver(App& app, std::ostream& out, ShotFolder& shots);
+  // Runs the commands as their lines arrive; returns when they end or the window is closed.
+  void run(CommandStream& commands);
+
+ private:
+  void command(const Command& command);
   void shot(const std::string& file, int number);
 
   App& app_;
   std::ostream& out_;
+  ShotFolder& shots_;
   double dt_ = 1.0 / 60.0;
 };
 

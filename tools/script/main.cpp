@@ -1,103 +1,125 @@
-// buzzabout-script [--data DIR] [--seed N] [--no-verify] [SCRIPT | -]
+// buzzabout-script [--data DIR] [--seed N] [--no-verify] [--shots DIR] [SCRIPT | -]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "data_dir.hpp"
 #include "driver.hpp"
 #include "platform/manifest.hpp"
+#include "replay/script_header.hpp"
 #include "shell.hpp"
 
 namespace {
 
-int usage(const char* reason) {
-  std::fprintf(
-      stderr,
-      "buzzabout-script: %s\nusage: buzzabout-script [--data DIR] [--seed N] [--no-verify] [SCRIPT "
-      "| -]\n",
-      reason);
+using namespace buzz;
+constexpr const char* program = "buzzabout-script";
+
+int usage(const std::string& reason) {
+  std::fprintf(stderr,
+               "%s: %s\nusage: %s [--data DIR] [--seed N] [--no-verify] [--shots DIR] "
+               "[SCRIPT | -]\n",
+               program, reason.c_str(), program);
   return 2;
+}
+
+struct Options {
+  std::filesystem::path data_dir;
+  std::optional<std::uint32_t> seed;
+  std::optional<std::filesystem::path> shots;
+  std::string script_file = "-";
+  bool verify = true;
+  std::string error;  // what was wrong with the arguments
+};
+
+Options read_options(int argc, char** argv) {
+  Options o;
+  bool have_script = false;
+  for (int i = 1; i < argc && o.error.empty(); ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      o.data_dir = argv[++i];
+    } else if (arg == "--shots" && i + 1 < argc) {
+      o.shots = argv[++i];
+    } else if (arg == "--seed" && i + 1 < argc) {
+      const std::string n = argv[++i];
+      std::uint32_t seed = 0;
+      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
+      if (ec != std::errc{} || end != n.data() + n.size()) o.error = "--seed takes a whole number";
+      o.seed = seed;
+    } else if (arg == "--no-verify") {
+      o.verify = false;
+    } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
+      o.script_file = arg;
+      have_script = true;
+    } else {
+      o.error = "unexpected argument: " + script::printable(arg);
+    }
+  }
+  return o;
+}
+
+// The data folder: the one given, or found as the game finds it; checked against its manifest.
+std::optional<std::filesystem::path> checked_data(const Options& o) {
+  std::filesystem::path dir = o.data_dir;
+  if (dir.empty()) {
+    const DataSearch search =
+        find_data_dir(data_lookup_here(std::nullopt, BUZZ_INSTALLED_DATA_FROM_BIN,
+                                       BUZZ_BUILD_ROOT_FROM_BIN, BUZZ_BUILD_DATA_FROM_ROOT));
+    if (!search.found) {
+      report_fatal(program, data_not_found_message(search), false);
+      return std::nullopt;
+    }
+    dir = *search.found;
+  }
+  if (const auto problem = o.verify ? verify_data_dir(dir) : std::nullopt) {
+    report_fatal(program, *problem, false);
+    return std::nullopt;
+  }
+  return dir;
+}
+
+// Runs the script: its header first (a recording's seed is the one to start with unless --seed
+// gives another; one made by another version or with other data says so), then its commands as
+// they arrive. A recording can only play: its `shot` lines are refused.
+void run(const Options& o, const std::filesystem::path& data_dir, script::LineReader& reader) {
+  const script::ScriptHeader header = script::read_header(reader);
+  for (const std::string& problem :
+       script::header_mismatches(header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
+    std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+  }
+  script::ShotFolder shots;
+  std::optional<script::ShotFolder> folder;
+  if (o.shots) folder.emplace(*o.shots);
+  App app(PlatformOptions{data_dir, true, true}, o.seed.value_or(header.seed.value_or(1)));
+  start_up(app);
+  script::CommandStream commands(
+      reader, header.replay ? script::ScriptUse::Replay : script::ScriptUse::Driver);
+  script::Driver driver(app, std::cout, folder ? *folder : shots);
+  driver.run(commands);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace buzz;
-  std::filesystem::path data_dir;
-  std::uint32_t seed = 1;
-  bool seed_given = false;
-  std::string script_file = "-";
-  bool have_script = false;
-  bool verify = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--data" && i + 1 < argc) {
-      data_dir = argv[++i];
-    } else if (arg == "--seed" && i + 1 < argc) {
-      const std::string n = argv[++i];
-      const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
-      if (ec != std::errc{} || end != n.data() + n.size()) {
-        return usage("--seed takes a whole number");
-      }
-      seed_given = true;
-    } else if (arg == "--no-verify") {
-      verify = false;
-    } else if (!have_script && (arg == "-" || arg.empty() || arg[0] != '-')) {
-      script_file = arg;
-      have_script = true;
-    } else {
-      return usage(("unexpected argument: " + arg).c_str());
-    }
-  }
-  if (data_dir.empty()) {
-    const DataSearch search =
-        find_data_dir(data_lookup_here(std::nullopt, BUZZ_INSTALLED_DATA_FROM_BIN,
-                                       BUZZ_BUILD_ROOT_FROM_BIN, BUZZ_BUILD_DATA_FROM_ROOT));
-    if (!search.found) {
-      report_fatal("buzzabout-script", data_not_found_message(search), false);
-      return 1;
-    }
-    data_dir = *search.found;
-  }
-  if (const auto problem = verify ? verify_data_dir(data_dir) : std::nullopt) {
-    report_fatal("buzzabout-script", *problem, false);
-    return 1;
-  }
-
-  std::ifstream file;
-  std::istream* script = &std::cin;
-  if (script_file != "-") {
-    file.open(script_file);
-    if (!file) return usage(("cannot read " + script_file).c_str());
-    script = &file;
-  }
-
-  // A recording's header says what made it: its seed is the one to start with unless --seed
-  // gives another, and a replay made by another version or with other data says so first.
-  const std::vector<std::string> header_lines = script::read_header_lines(*script);
-  const script::ScriptHeader header = script::read_header(header_lines);
-  for (const std::string& problem :
-       script::header_mismatches(header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
-    std::fprintf(stderr, "buzzabout-script: %s\n", problem.c_str());
-  }
-  if (!seed_given && header.seed) seed = *header.seed;
-
+  const Options o = read_options(argc, argv);
+  if (!o.error.empty()) return usage(o.error);
+  const std::optional<std::filesystem::path> data_dir = checked_data(o);
+  if (!data_dir) return 1;
   try {
-    App app(PlatformOptions{data_dir, true, true}, seed);
-    start_up(app);
-    script::Driver driver(app, std::cout);
-    driver.run(*script, header_lines);
+    script::LineReader reader = o.script_file == "-"
+                                    ? script::LineReader::from_fd(STDIN_FILENO, "standard input")
+                                    : script::LineReader::from_file(o.script_file);
+    run(o, *data_dir, reader);
   } catch (const script::ScriptError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
-  } catch (const AssetError& e) {
-    report_fatal("buzzabout-script", e.what(), false);
-    return 1;
   } catch (const std::exception& e) {
-    report_fatal("buzzabout-script", e.what(), false);
+    report_fatal(program, e.what(), false);
     return 1;
   }
   return 0;

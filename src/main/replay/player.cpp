@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <clocale>
-#include <cstring>
-#include <fstream>
 
 #include "app.hpp"
 #include "shell.hpp"
@@ -30,27 +27,6 @@ constexpr std::array<SDL_FPoint, 7> ARROW{
 constexpr std::array<int, 15> ARROW_TRIANGLES{0, 1, 2, 0, 2, 5, 0, 5, 6, 2, 3, 4, 2, 4, 5};
 
 }  // namespace
-
-Recording load_recording(const std::filesystem::path& file) {
-  errno = 0;
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file.string() + ": " + std::strerror(errno));
-  Recording recording;
-  std::vector<std::string> lines = script::read_header_lines(in);
-  recording.header = script::read_header(lines);
-  for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-  if (in.bad()) throw std::runtime_error("cannot read " + file.string());
-  int number = 0;
-  for (std::string& line : lines) {
-    ++number;
-    if (number == 1 && line.rfind("\xef\xbb\xbf", 0) == 0) line.erase(0, 3);
-    script::Command command = script::parse_command(line, number);
-    if (command.kind != script::Command::Kind::Nothing) {
-      recording.commands.push_back(std::move(command));
-    }
-  }
-  return recording;
-}
 
 ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
   SDL_SetEventFilter(event_filter, this);
@@ -101,13 +77,14 @@ bool ReplayPlayer::wait_until(Uint64 deadline, const std::function<bool()>& stop
   }
 }
 
-ReplayEnd ReplayPlayer::play(const std::vector<script::Command>& commands,
-                             const std::function<bool()>& stop, double hold_seconds) {
+ReplayEnd ReplayPlayer::play(script::CommandStream& commands, const std::function<bool()>& stop,
+                             double hold_seconds) {
   using Kind = script::Command::Kind;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   double dt = 1.0 / 60.0;
   Uint64 deadline = SDL_GetPerformanceCounter();
-  for (const script::Command& command : commands) {
+  while (const std::optional<script::Command> next = commands.next()) {
+    const script::Command& command = *next;
     switch (command.kind) {
       case Kind::Dt:
         dt = command.seconds;

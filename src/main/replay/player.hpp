@@ -3,10 +3,8 @@
 // mouse kept away from the game; Escape or closing the window ends it.
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "frame_observer.hpp"
 #include "replay/script.hpp"
@@ -14,15 +12,6 @@
 namespace buzz::replay {
 
 inline constexpr const char* REPLAY_TITLE = "Buzzabout — повтор";
-
-struct Recording {
-  script::ScriptHeader header;
-  std::vector<script::Command> commands;
-};
-
-// Reads and parses the whole file before anything is shown: a line that cannot be run is a
-// ScriptError ("line N: reason"), a file that cannot be read a std::runtime_error naming it.
-Recording load_recording(const std::filesystem::path& file);
 
 // How a replay ended.
 enum class ReplayEnd { Finished, Stopped };
@@ -34,9 +23,11 @@ class ReplayPlayer : public FrameObserver {
   ReplayPlayer(const ReplayPlayer&) = delete;
   ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-  // Plays the commands at their pace; `stop` is asked between frames (a signal). The last frame
-  // stays up for `hold_seconds` after the end.
-  ReplayEnd play(const std::vector<script::Command>& commands, const std::function<bool()>& stop,
+  // Plays the commands at their pace as they are read; `stop` is asked between frames (a
+  // signal). The last frame stays up for `hold_seconds` after the end. A line that cannot be run
+  // throws script::ScriptError (the caller checked the file before the window opened, so only a
+  // file changed since can).
+  ReplayEnd play(script::CommandStream& commands, const std::function<bool()>& stop,
                  double hold_seconds = 1.5);
 
   // The recorded pointer over the frame.

@@ -1,0 +1,39 @@
+#include "live_loop.hpp"
+
+#include <algorithm>
+
+#include "frame_log.hpp"
+#include "start_up_errors.hpp"
+
+namespace buzz {
+
+LiveLoop::LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* frame_log)
+    : app_(app),
+      new_seed_(std::move(new_seed)),
+      frame_log_(frame_log),
+      clock_(app.platform.vsync()),
+      dt_(clock_.tick()) {
+  // The live window holds back a picture that has not changed since the last present (an idle
+  // menu) instead of drawing and presenting it again.
+  app_.gfx.hold_frames(true);
+}
+
+bool LiveLoop::step() {
+  if (!app_.running || stop_signal() != 0) return false;
+  if (!app_.next_game_seed) app_.next_game_seed = new_seed_();
+  const Uint64 work_start = SDL_GetPerformanceCounter();
+  const bool presented = frame_work(app_, dt_);
+  const Uint64 work_end = SDL_GetPerformanceCounter();
+  // The wait comes before the event phase, so a key pressed while the game waits reaches the
+  // very next update.
+  dt_ = std::min(clock_.tick(presented), LONGEST_FRAME);
+  if (frame_log_) {
+    frame_log_->frame(app_.frame, clock_.interval_ms(),
+                      static_cast<double>(work_end - work_start) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
+  end_frame(app_);
+  return app_.running && stop_signal() == 0;
+}
+
+}  // namespace buzz

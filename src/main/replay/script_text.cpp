@@ -1,0 +1,172 @@
+#include "replay/script_text.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace buzz::script {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i], or 0 when there is none.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = at(i);
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) low = 0xa0;   // no overlong forms
+    if (c == 0xed) high = 0x9f;  // no surrogates
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) low = 0x90;
+    if (c == 0xf4) high = 0x8f;  // nothing past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xbf) return 0;
+  }
+  return n;
+}
+
+// The code point of a valid sequence of n bytes.
+char32_t code_point(std::string_view text, std::size_t i, std::size_t n) {
+  const auto at = [&](std::size_t k) { return static_cast<char32_t>(text[i + k] & 0xff); };
+  if (n == 2) return ((at(0) & 0x1f) << 6) | (at(1) & 0x3f);
+  if (n == 3) return ((at(0) & 0x0f) << 12) | ((at(1) & 0x3f) << 6) | (at(2) & 0x3f);
+  return ((at(0) & 0x07) << 18) | ((at(1) & 0x3f) << 12) | ((at(2) & 0x3f) << 6) | (at(3) & 0x3f);
+}
+
+// Characters that are printable by the letter of Unicode but change how a terminal shows the
+// rest: the C1 controls, the line and paragraph separators, and the bidirectional controls that
+// can make a line read backwards.
+bool moves_text(char32_t c) {
+  return (c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029 || (c >= 0x200e && c <= 0x200f) ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x061c;
+}
+
+constexpr char HEX[] = "0123456789abcdef";
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+  std::string out;
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out.push_back(HEX[c >> 4]);
+    out.push_back(HEX[c & 0xf]);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) {
+        escape(c);
+      } else {
+        out.push_back(static_cast<char>(c));
+      }
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8_length(text, i);
+    if (n == 0) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    const char32_t cp = code_point(text, i, n);
+    if (moves_text(cp)) {
+      if (cp <= 0xff) {
+        escape(static_cast<unsigned char>(text[i]));
+        escape(static_cast<unsigned char>(text[i + 1]));
+      } else {
+        out += "\\u{";
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HEX[(cp >> shift) & 0xf]);
+        out += "}";
+      }
+    } else {
+      out.append(text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string quote(std::string_view text) {
+  if (text.size() <= QUOTE_BYTES) return printable(text);
+  std::size_t cut = QUOTE_BYTES;
+  // Not in the middle of a UTF-8 sequence: back to the byte that starts one.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+  return printable(text.substr(0, cut)) + "…";
+}
+
+double parse_number(const std::string& text, int line) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  // from_chars also reads "nan" and "inf", which no frame time or field may hold.
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+    throw ScriptError(line, "not a number: " + quote(text));
+  }
+  return value;
+}
+
+double parse_seconds(const std::string& text, int line) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return parse_number(text, line);
+  const double num = parse_number(text.substr(0, slash), line);
+  const double den = parse_number(text.substr(slash + 1), line);
+  if (den == 0) throw ScriptError(line, "division by zero: " + quote(text));
+  const double seconds = num / den;
+  // A fraction of two finite numbers can still overflow: 1e200/1e-200.
+  if (!std::isfinite(seconds)) {
+    throw ScriptError(line, "the frame time is not a finite number: " + quote(text));
+  }
+  return seconds;
+}
+
+int parse_int(const std::string& text, int line) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end) {
+    throw ScriptError(line, "not a whole number: " + quote(text));
+  }
+  return value;
+}
+
+std::uint32_t parse_seed(const std::string& text, int line) {
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end) {
+    throw ScriptError(line, "a seed is a whole number from 0 to 4294967295: " + quote(text));
+  }
+  return value;
+}
+
+bool parse_switch(const std::string& text, int line) {
+  if (text != "0" && text != "1") throw ScriptError(line, "expected 0 or 1: " + quote(text));
+  return text == "1";
+}
+
+std::string number_text(double value) {
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc{} ? std::string(text, end) : std::string("0");
+}
+
+std::string seconds_text(double seconds) {
+  const double ms = std::round(seconds * 1000);
+  if (ms >= 0 && ms <= 1e9 && ms / 1000 == seconds) {
+    const long long whole = static_cast<long long>(ms);
+    return whole % 1000 == 0 ? std::to_string(whole / 1000) : std::to_string(whole) + "/1000";
+  }
+  return number_text(seconds);
+}
+
+}  // namespace buzz::script
