@@ -67,15 +67,16 @@ void end_by_stop_signal() {
 // What stopped the game, said once: the message (in a box when the window was up or video is),
 // and the exit status: 2 for a replay that cannot be played, 1 for everything else.
 int report_failure(const std::exception& e, bool display, const CommandLine& line) {
-  const bool box = display || display_exists();
-  SDL_Quit();
   if (dynamic_cast<const script::ScriptError*>(&e)) {
+    SDL_Quit();
     std::fprintf(stderr, "%s: %s: %s\n", program,
                  script::printable(line.replay_file.value_or("").string()).c_str(), e.what());
     return 2;
   }
   // A platform that failed to start has no window to put a box in.
-  report_fatal(program, e.what(), box && !dynamic_cast<const PlatformError*>(&e));
+  const bool box = (display || display_exists()) && !dynamic_cast<const PlatformError*>(&e);
+  report_fatal(program, e.what(), box);
+  SDL_Quit();
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "driver.hpp"
 #include "game/swarm.hpp"
 #include "replay/recorder.hpp"
+#include "replay/script_header.hpp"
 #include "shell.hpp"
 
 namespace buzz::replay_testing {

@@ -7,9 +7,13 @@
 #include "../script/driver_process.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script.hpp"
+#include "replay/script_writer.hpp"
 
 namespace buzz::replay {
 namespace {
+
+using script::ScriptWriter;
+using script::seconds_text;
 
 TEST(SecondsText, ReadsBackToTheSameFrameTime) {
   // The clock's whole milliseconds, and what a test or another clock may give.
@@ -100,13 +104,13 @@ TEST(SetUpLines, WrongOnesAreRefusedWithTheirLine) {
            {"set volume 1.5", "a volume lies within 0 and 1"},
            {"set easy yes", "expected 0 or 1: yes"},
            {"set page 7", "a page lies within 1 and 6"},
-           {"set pointer 10", "wrong number of arguments for 'set'"},
+           {"set pointer 10", "expected 'set pointer X Y'"},
            {"set hover NOWHERE 1", "no button NOWHERE"},
            {"set note h4", "no note h4"},
            {"set note d#4", "no note d"},  // the # starts a comment
-           {"set spotlight loop 99 0 0", "no such spotlight frame"},
+           {"set spotlight loop 99 0 0", "a spotlight frame lies within 0 and 7"},
            {"set spotlight glow 0 0 0", "the spotlight's parts are loop, push and shrink"},
-           {"set colour 3", "only 'score' and 'time_left' can be set"},
+           {"set colour 3", "no field colour can be set"},
            {"seed -1", "a seed is a whole number"},
            {"seed 4294967296", "a seed is a whole number"},
            {"lower now", "wrong number of arguments for 'lower'"},

@@ -194,9 +194,8 @@ TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
   EXPECT_EQ(checked.status, 1);
   EXPECT_NE(checked.err.find("images/main_menu.jpg"), std::string::npos) << checked.err;
 
-  const fs::path shot = temp_dir() / "edited.png";
-  const RunResult r =
-      run_script_on(data, "frames 2\nshot " + shot.string() + "\n", {"--no-verify"});
+  const fs::path shot = shots_dir() / "edited.png";
+  const RunResult r = run_script_on(data, "frames 2\nshot edited.png\n", {"--no-verify"});
   ASSERT_EQ(r.status, 0) << r.err;
   SDL_Surface* drawn = IMG_Load(shot.c_str());
   ASSERT_NE(drawn, nullptr) << IMG_GetError();

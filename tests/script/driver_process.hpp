@@ -45,8 +45,16 @@ inline void sort_line(const std::string& line, RunResult& r) {
   }
 }
 
-// Runs a whole script on the given data folder; stdout parsed line by line, stderr kept.
-// `shell_setup` runs in the driver's shell first (`ulimit -f 4;` to cap the file size).
+// The folder a test's screenshots go to (`--shots`): `shot NAME` writes shots_dir() / NAME.
+inline std::filesystem::path shots_dir() {
+  const auto dir = temp_dir() / "shots";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Runs a whole script on the given data folder, its shots going to shots_dir(); stdout parsed
+// line by line, stderr kept. `shell_setup` runs in the driver's shell first (`ulimit -f 4;` to
+// cap the file size).
 inline RunResult run_script_on(const std::filesystem::path& data, const std::string& script,
                                const std::vector<std::string>& args = {},
                                const std::string& shell_setup = "") {
@@ -54,7 +62,8 @@ inline RunResult run_script_on(const std::filesystem::path& data, const std::str
   const auto script_file = dir / "script.txt";
   const auto err_file = dir / "stderr.txt";
   std::ofstream(script_file, std::ios::binary) << script;
-  std::string cmd = shell_setup + " exec '" + BUZZ_SCRIPT_EXE + "' --data '" + data.string() + "'";
+  std::string cmd = shell_setup + " exec '" + BUZZ_SCRIPT_EXE + "' --data '" + data.string() +
+                    "' --shots '" + shots_dir().string() + "'";
   for (const auto& a : args) cmd += " " + a;
   cmd += " '" + script_file.string() + "' 2>'" + err_file.string() + "'";
   RunResult r;

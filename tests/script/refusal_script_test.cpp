@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "driver_process.hpp"
@@ -37,6 +38,18 @@ TEST(RefusalScript, ValuesTheGameCannotHoldAreBadLines) {
       {"dt 1/-60\n", "line 1: a frame time cannot be negative"},
       {"frames 10000001\n", "line 1: at most 10000000 frames in one line"},
       {"frames 99999999999\n", "line 1: not a whole number: 99999999999"},
+      // A countdown far beyond the game's made the waves grow without end.
+      {"set time_left 2e9\n", "line 1: a time left lies within -10 and 146"},
+      {"set time_left -10.5\n", "line 1: a time left lies within -10 and 146"},
+      // A NUL used to cut the key's name short: A\0B played A.
+      {std::string("key down A\0B\n", 13), "line 1: a NUL byte has no place in a script: key down A\\x00B"},
+      // More events before one frame than SDL's queue would take whole.
+      {[] {
+         std::string flood;
+         for (int i = 0; i < 1001; ++i) flood += "move 1 1\n";
+         return flood;
+       }(),
+       "line 1001: at most 1000 events before one frame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -48,7 +61,8 @@ TEST(RefusalScript, ValuesTheGameCannotHoldAreBadLines) {
 
 TEST(RefusalScript, TheLimitsThemselvesAreAccepted) {
   const RunResult r =
-      run_script("set score 0\nset score 100\nset time_left -3\ndt 10\ndt 0\ndt 20/2\nstate\n");
+      run_script("set score 0\nset score 100\nset time_left -10\nset time_left 146\ndt 10\ndt 0\n"
+                 "dt 20/2\nstate\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), 1u);
   EXPECT_EQ(r.states[0]["engine"]["score"], 100.0);
@@ -64,7 +78,12 @@ TEST(RefusalScript, ControlBytesInAReportedLineAreShownEscaped) {
       {"\x1b[31mred\n", "line 1: unknown command: \\x1b[31mred"},
       {"key down Bell\x07\n", "line 1: unknown key name: Bell\\x07"},
       {"shot a\tb\x7f/x.png\n",
-       "line 1: cannot write a\\x09b\\x7f/x.png: No such file or directory"},
+       "line 1: a shot is a plain file name, with no folder: a\\x09b\\x7f/x.png"},
+      // The characters that reverse or break a line on a terminal.
+      {"go\xe2\x80\xae"
+       "evil\n", "line 1: unknown command: go\\u{202e}evil"},
+      {"go\xe2\x80\xa8"
+       "next\n", "line 1: unknown command: go\\u{2028}next"},
       // A lone byte that is not UTF-8, and U+009B, a one-character escape on some terminals.
       {"go\xff\n", "line 1: unknown command: go\\xff"},
       {"go\xc2\x9b"
@@ -92,32 +111,99 @@ TEST(RefusalScript, AByteOrderMarkStartingTheScriptIsSkipped) {
                  "frames");
 }
 
-TEST(RefusalScript, AShotThatCannotBeWrittenStopsTheRunAndLeavesNoFile) {
+TEST(RefusalScript, AShotWritesOnlyANewFileInItsFolder) {
+  // A script is often someone else's: its shots reach nothing outside the --shots folder, never
+  // a file that was there before the run, and nothing through a link.
+  const auto shots = shots_dir();
+  const auto outside = temp_dir() / "notes.txt";
+  std::ofstream(outside) << "the player's notes";
+  std::filesystem::create_symlink(outside, shots / "link.png");
+  std::ofstream(shots / "kept.png") << "already here";
+  struct Case {
+    std::string shot;
+    std::string message;
+  };
+  const Case cases[] = {
+      {outside.string(), "line 2: a shot is a plain file name, with no folder: " + outside.string()},
+      {"../notes.txt", "line 2: a shot is a plain file name, with no folder: ../notes.txt"},
+      {"..", "line 2: a shot is a plain file name, with no folder: .."},
+      {"link.png", "line 2: cannot write link.png: File exists"},
+      {"kept.png", "line 2: cannot write kept.png: File exists"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shot);
+    expect_refused(run_script("frames 1\nshot " + c.shot + "\nstate\n"), c.message);
+  }
+  std::ifstream notes(outside), kept(shots / "kept.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the player's notes");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "already here");
+
+  // A name the run wrote itself it may write again.
+  const RunResult twice = run_script("frames 1\nshot again.png\nframes 1\nshot again.png\n");
+  EXPECT_EQ(twice.status, 0) << twice.err;
+}
+
+TEST(RefusalScript, AShotNeedsAFolderAndARecordingTakesNone) {
   const auto dir = temp_dir();
-  const std::string missing_folder = (dir / "no such folder" / "menu.png").string();
-  {
-    SCOPED_TRACE("a full device");
-    const RunResult r = run_script("frames 1\nshot /dev/full\nstate\n");
-    expect_refused(r, "line 2: cannot write /dev/full: No space left on device");
-    EXPECT_TRUE(r.states.empty());
-  }
-  {
-    SCOPED_TRACE("a missing folder");
-    const RunResult r = run_script("frames 1\nshot " + missing_folder + "\nstate\n");
-    expect_refused(r, "line 2: cannot write " + missing_folder + ": No such file or directory");
-    EXPECT_FALSE(std::filesystem::exists(missing_folder));
-  }
-  {
-    // A file-size limit cuts the picture part-way, as a full disk would: no cut file is left.
-    SCOPED_TRACE("a file cut short");
-    const auto file = dir / "cut.png";
-    std::filesystem::remove(file);
-    const RunResult r = run_script_on(BUZZ_DATA_DIR, "frames 1\nshot " + file.string() + "\n", {},
-                                      "trap '' XFSZ; ulimit -f 8;");
-    expect_refused(r, "line 2: cannot write " + file.string() + ": File too large");
-    EXPECT_FALSE(std::filesystem::exists(file));
-  }
+  const auto script = dir / "r.buzz";
+  const auto run_plain = [&](const std::string& text, const std::string& args) {
+    std::ofstream(script, std::ios::binary) << text;
+    const std::string cmd = "cd '" + dir.string() + "' && '" + BUZZ_SCRIPT_EXE + "' --data '" +
+                            BUZZ_DATA_DIR + "' " + args + " '" + script.string() + "' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    for (int c; (c = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(c));
+    const int status = pclose(p);
+    return std::make_pair(WEXITSTATUS(status), out);
+  };
+  // Without --shots nothing is written, not even into the folder the driver runs in.
+  const auto [status, out] = run_plain("frames 2\nshot notes.txt\n", "");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(out.find("line 2: 'shot' writes only into a folder given with --shots DIR"),
+            std::string::npos)
+      << out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));
+  // A recording (its first line says so) only plays, --shots or not.
+  const auto [replay_status, replay_out] = run_plain(
+      "# Buzzabout replay: the whole session\nframes 2\nshot notes.txt\n",
+      "--shots '" + dir.string() + "'");
+  EXPECT_EQ(replay_status, 2);
+  EXPECT_NE(replay_out.find("line 3: a replay only plays"), std::string::npos) << replay_out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));
+}
+
+TEST(RefusalScript, AShotThatCannotBeWrittenStopsTheRunAndLeavesNoFile) {
+  // A file-size limit cuts the picture part-way, as a full disk would: no cut file is left.
+  const auto file = shots_dir() / "cut.png";
+  const RunResult r =
+      run_script_on(BUZZ_DATA_DIR, "frames 1\nshot cut.png\n", {}, "trap '' XFSZ; ulimit -f 8;");
+  expect_refused(r, "line 2: cannot write cut.png: File too large");
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
+TEST(RefusalScript, TheScriptIsReadWithinBounds) {
+  // A line without end is refused once it passes the limit, quoting only its start.
+  const std::string long_line(100'000, 'x');
+  for (const std::string& script : {"frames 1\n" + long_line + "\n", "# " + long_line + "\n"}) {
+    const RunResult r = run_script(script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("line ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("a line holds at most 4096 bytes: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("xxxx…"), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << "the refusal echoed the line";
+  }
+  // A line at the limit is a line like any other.
+  EXPECT_EQ(run_script("frames 1 #" + std::string(4000, ' ') + "\nstate\n").status, 0);
+
+  // What cannot be read at all is not an empty script: a folder is said, with status 1.
+  const std::string cmd = std::string("'") + BUZZ_SCRIPT_EXE + "' --data '" + BUZZ_DATA_DIR +
+                          "' '" + temp_dir().string() + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string said;
+  for (int c; (c = std::fgetc(p)) != EOF;) said.push_back(static_cast<char>(c));
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << said;
+  EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
+}
+
 }  // namespace buzz

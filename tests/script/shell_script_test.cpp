@@ -103,15 +103,13 @@ TEST(ShellScript, BadLinesStopTheRunWithTheirNumber) {
 }
 
 TEST(ShellScript, KeyAndFileNamesMayHoldSpaces) {
-  // "Left Shift" is one SDL key name; a screenshot may go to a folder with a space in its name.
-  const auto dir = temp_dir() / "two words";
-  std::filesystem::create_directories(dir);
-  const auto file = dir / "menu shot.png";
-  const RunResult r = run_script("key down Left Shift\nkey up Left Shift\nframes 1\nshot " +
-                                 file.string() + "   # trailing comment\nstate\n");
+  // "Left Shift" is one SDL key name; a screenshot's name may hold a space.
+  const RunResult r = run_script(
+      "key down Left Shift\nkey up Left Shift\nframes 1\nshot menu shot.png   # trailing comment\n"
+      "state\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.states.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(std::filesystem::exists(shots_dir() / "menu shot.png"));
 }
 
 TEST(ShellScript, ASeedMustBeAWholeNumber) {
