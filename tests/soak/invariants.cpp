@@ -6,6 +6,7 @@
 #include "driver.hpp"
 #include "game/characters.hpp"
 #include "menu/instructions.hpp"
+#include "replay/game_set_up.hpp"
 
 namespace buzz::soak {
 
@@ -86,7 +87,8 @@ std::vector<std::string> broken_invariants(const App& app, bool score_settled, b
   }
   expect(std::isfinite(e.score), "engine: score " + str(e.score));
   if (score_settled) {
-    expect(e.score >= 0 && e.score <= 100, "engine: score " + str(e.score) + " outside 0..100");
+    expect(e.score >= script::LOWEST_SCORE && e.score <= script::HIGHEST_SCORE,
+           "engine: score " + str(e.score) + " outside 0..100");
   }
 
   // The game session exists exactly while the game screen is up.
@@ -109,7 +111,12 @@ std::vector<std::string> broken_invariants(const App& app, bool score_settled, b
   const MenuSettings& m = app.menu.settings;
   expect(m.instruction_page >= 1 && m.instruction_page <= INSTRUCTION_PAGES,
          "menu: instruction page " + str(m.instruction_page));
-  expect(m.volume >= 0 && m.volume <= 1, "menu: volume " + str(m.volume));
+  expect(m.volume >= script::LOWEST_VOLUME && m.volume <= script::HIGHEST_VOLUME,
+         "menu: volume " + str(m.volume));
+  // The countdown, the one set-up field a game moves by itself.
+  const double left = time_left(app);
+  expect(left >= script::LOWEST_TIME_LEFT && left <= script::HIGHEST_TIME_LEFT,
+         "countdown: " + str(left) + " outside the game's range");
   return broken;
 }
 
