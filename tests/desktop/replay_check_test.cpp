@@ -1,0 +1,89 @@
+// A replay is a file from strangers: `buzzabout --replay` reads it through before any window
+// opens, refuses what it cannot play with its file and line (status 2), and keeps nothing of it
+// in memory while it reads. No display is given here: a file that got past the check would be
+// told "no display" instead.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
+
+#include "game_process.hpp"
+
+namespace buzz::desktop_testing {
+namespace {
+
+const std::string game = BUZZ_GAME_EXE;
+const std::string header = "# Buzzabout replay: game 1 of the session, 2026-12-16 12:00:00\n";
+
+Ended replay(const fs::path& dir, const fs::path& file) {
+  Child child({game, "--replay", file.string()}, base_env(), dir);
+  return child.wait(std::chrono::seconds(120));
+}
+
+TEST(ReplayCheck, LinesThatCannotBePlayedAreRefusedBeforeTheWindow) {
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string said;
+  };
+  std::string flood;
+  for (int i = 0; i < 1001; ++i) flood += "move 5 5\n";
+  const Case cases[] = {
+      {"a NUL in a key's name", std::string("key down A\0B\n", 13),
+       "line 2: a NUL byte has no place in a script"},
+      {"a button no menu has", "set hover NOWHERE 1\n", "line 2: no button NOWHERE"},
+      {"a spotlight frame out of range", "set spotlight loop 8 0 0\n",
+       "line 2: a spotlight frame lies within 0 and 7"},
+      {"more events than a frame takes", flood, "line 1002: at most 1000 events before one frame"},
+      {"a countdown beyond the game's", "set time_left 2000000000\n",
+       "line 2: a time left lies within -10 and 146"},
+      {"a screenshot", "frames 1\nshot notes.txt\n", "line 3: a replay only plays"},
+      {"a line without end", std::string(10'000, 'x'), "line 2: a line holds at most 4096 bytes"},
+      {"a bad line at the very end", "frames 1\nstate\nframes 2\njump\n",
+       "line 5: unknown command: jump"},
+  };
+  const fs::path dir = test_dir("replay-check");
+  fs::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "game.buzz";
+    std::ofstream(file, std::ios::binary) << header << c.body;
+    const Ended ended = replay(dir, file);
+    ASSERT_TRUE(ended.exited) << ended.err;
+    EXPECT_EQ(ended.code, 2) << ended.err;
+    EXPECT_EQ(ended.err.rfind("buzzabout: " + file.string() + ": " + c.said, 0), 0u) << ended.err;
+    EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << "one line: " << ended.err;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(ReplayCheck, AHugeReplayIsReadInLittleMemory) {
+  // 200 MB of recording (comments and quiet frames), then a line that cannot be played: the
+  // whole file is read, and refused, without holding it.
+  const fs::path dir = test_dir("replay-huge");
+  fs::create_directories(dir);
+  const fs::path file = dir / "huge.buzz";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << header;
+    const std::string block = std::string(90, '#') + "\nframes 0\ndt 17/1000\n" +
+                              std::string(60, '#') + " a comment\n";
+    std::string chunk;
+    while (chunk.size() < (1 << 20)) chunk += block;
+    for (int mb = 0; mb < 200; ++mb) out << chunk;
+    out << "jump\n";
+  }
+  ASSERT_GE(fs::file_size(file), 200u << 20);
+  const Ended ended = replay(dir, file);
+  fs::remove_all(dir);
+  ASSERT_TRUE(ended.exited) << ended.err;
+  EXPECT_EQ(ended.code, 2) << ended.err;
+  EXPECT_NE(ended.err.find("unknown command: jump"), std::string::npos) << ended.err;
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);  // this test's only child
+  EXPECT_LT(usage.ru_maxrss, 150 * 1024) << "kilobytes at most";
+}
+
+}  // namespace
+}  // namespace buzz::desktop_testing
