@@ -133,13 +133,17 @@ class Watching {
   App& app_;
 };
 
-void run_live(App& app, const CommandLine& line, const std::string& data_sha256,
-              std::uint32_t seed, FrameLog* frame_log) {
-  replay::Recorder recorder(
-      {line.record_file, replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-       replay::RING_SIZE, BUZZ_VERSION, data_sha256, seed},
-      std::cerr);
-  recorder.finish_at_exit();
+replay::RecorderOptions recorder_options(const CommandLine& line, const std::string& data_sha256,
+                                         std::uint32_t seed) {
+  return {line.record_file,
+          replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+          replay::RING_SIZE,
+          BUZZ_VERSION,
+          data_sha256,
+          seed};
+}
+
+void run_live(App& app, replay::Recorder& recorder, FrameLog* frame_log) {
   const Watching watching(app, recorder);
   // Each game starts from a seed of its own, so that its recording replays by itself.
   LiveLoop loop(app, [] { return std::random_device{}(); }, frame_log);
@@ -165,11 +169,15 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     if (line.frame_log) frame_log.emplace(*line.frame_log);
     const std::string data_sha256 = script::manifest_sha256(*data);
     const std::uint32_t seed = replay ? replay->seed.value_or(1) : std::random_device{}();
+    // The recording starts before the window: whatever stops the game, its file has a header.
+    std::optional<replay::Recorder> recorder;
+    if (!replay) recorder.emplace(recorder_options(line, data_sha256, seed), std::cerr);
+    if (recorder) recorder->finish_at_exit();
     App app(PlatformOptions{*data, false, line.fullscreen}, seed);
     display = display_exists();
     start_up(app);
     if (replay) run_replay(app, *line.replay_file, data_sha256);
-    if (!replay) run_live(app, line, data_sha256, seed, frame_log ? &*frame_log : nullptr);
+    if (recorder) run_live(app, *recorder, frame_log ? &*frame_log : nullptr);
   } catch (const std::exception& e) {
     return report_failure(e, display, line);
   }
