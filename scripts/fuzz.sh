@@ -4,14 +4,12 @@
 # New inputs go to build-fuzz/corpus/ (the repository's seeds are only read); a finding is written
 # to build-fuzz/findings/ and the run stops. See docs/FUZZING.md.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-300}"
 bash "$root/scripts/install-deps.sh" game tests fuzz
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUZZ_FUZZ=ON -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_HARDENING=OFF "${launcher[@]}"
+buzz_configure "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBUZZ_FUZZ=ON -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_HARDENING=OFF
 cmake --build "$build" --target buzz_fuzz_game -j"$(nproc)"
 mkdir -p "$build/corpus" "$build/findings"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

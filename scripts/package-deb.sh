@@ -3,14 +3,12 @@
 # /usr/games/buzzabout and /usr/share/games/buzzabout), then checks it with lintian.
 # Hardening and other flags from the environment (CXXFLAGS, LDFLAGS) are honoured.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_DEB_BUILD_DIR:-$root/build-deb}"
 bash "$root/scripts/install-deps.sh" game deb
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
+buzz_configure "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
   -DBUZZ_DRIVER=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DCMAKE_INSTALL_DATADIR=share/games "${launcher[@]}"
+  -DCMAKE_INSTALL_DATADIR=share/games
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/buzzabout_*.deb)"

@@ -4,7 +4,7 @@
 # A later launch with nothing changed since the last build starts the game at once: no package
 # check, no configure, no build.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_GAME_BUILD_DIR:-$root/build-game}"
 game="$build/src/main/buzzabout"
 stamp="$build/.built"
@@ -23,12 +23,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 bash "$root/scripts/install-deps.sh" game
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   echo "play: configuring (log in $build/configure.log)"
   mkdir -p "$build"
-  if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF \
-      -DBUZZ_BENCH=OFF -DBUZZ_DRIVER=OFF "${launcher[@]}" >"$build/configure.log" 2>&1; then
+  if ! buzz_configure "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
+      -DBUZZ_DRIVER=OFF >"$build/configure.log" 2>&1; then
     cat "$build/configure.log" >&2
     exit 1
   fi

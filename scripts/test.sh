@@ -3,7 +3,7 @@
 # and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there.
 # The output ends with CTest's summary of the sanitizer pass.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
 sanitize_build="${BUZZ_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 bash "$root/scripts/build.sh"
@@ -14,7 +14,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Leaks inside system libraries (never ours) are listed in lsan.supp.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-cmake -S "$root" -B "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITIZE=ON \
+buzz_configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITIZE=ON \
   -DBUZZ_BENCH=OFF
 cmake --build "$sanitize_build" -j"$(nproc)"
 ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app.hpp"
-#include "shell.hpp"
+#include "frame_clock.hpp"
 
 namespace buzz {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame_log.hpp"
+#include "shell.hpp"
 #include "start_up_errors.hpp"
 
 namespace buzz {

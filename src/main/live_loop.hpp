@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "app.hpp"
-#include "shell.hpp"
+#include "frame_clock.hpp"
 
 namespace buzz {
 

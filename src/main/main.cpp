@@ -18,6 +18,7 @@
 #include "data_dir.hpp"
 #include "frame_log.hpp"
 #include "live_loop.hpp"
+#include "shell.hpp"
 #include "platform/manifest.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"

@@ -1,10 +1,6 @@
 #include "shell.hpp"
 
-#include <sched.h>
-#include <time.h>
-
 #include <array>
-#include <cerrno>
 
 #include "frame_log.hpp"
 #include "kit/button.hpp"
@@ -293,81 +289,6 @@ void dispatch_events(App& app) {
         break;
     }
   }
-}
-
-namespace {
-
-constexpr std::chrono::nanoseconds FRAME_PERIOD{16'666'667};  // 1/60 s, rounded up
-// Presents that come back this soon, this many times in a row, are not waiting for the display.
-constexpr std::chrono::nanoseconds QUICK_PRESENT = FRAME_PERIOD * 3 / 4;
-constexpr int QUICK_PRESENTS_TO_GIVE_UP_VSYNC = 30;
-
-// Sleeps to an absolute deadline of the monotonic clock (what steady_clock reads), so that the
-// time spent before the call does not add up frame after frame.
-class SystemFrameTimer final : public FrameTimer {
- public:
-  Clock::time_point now() override { return Clock::now(); }
-
-  void sleep_until(Clock::time_point deadline) override {
-    const auto since_boot = deadline.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds.count());
-    ts.tv_nsec = static_cast<long>((since_boot - seconds).count());
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-      if (stop_signal() != 0) return;
-    }
-    // The kernel never wakes a sleeper early, but a failed call must not turn into a spin: at
-    // most a few yields.
-    for (int i = 0; i < 8 && Clock::now() < deadline; ++i) sched_yield();
-  }
-};
-
-}  // namespace
-
-FrameTimer& system_frame_timer() {
-  static SystemFrameTimer timer;
-  return timer;
-}
-
-FrameClock::FrameClock(bool vsync, FrameTimer& timer)
-    : timer_(timer), vsync_(vsync), start_(timer.now()), deadline_(start_), last_wake_(start_) {}
-
-double FrameClock::tick(bool presented) {
-  const Clock::time_point now = timer_.now();
-  if (vsync_ && !presented) {
-    // No present, so nothing waited for the display: the frame waits out its refresh here, and
-    // says nothing about whether presents wait.
-    deadline_ = last_wake_ + FRAME_PERIOD;
-    timer_.sleep_until(deadline_);
-  } else if (vsync_) {
-    // With a working vsync frames are whole refreshes apart; one that comes much sooner did not
-    // wait for the display, and waits here instead, as the cap demands.
-    if (now - last_wake_ < QUICK_PRESENT) {
-      if (++quick_presents_ >= QUICK_PRESENTS_TO_GIVE_UP_VSYNC) vsync_ = false;
-      deadline_ = last_wake_ + FRAME_PERIOD;
-      timer_.sleep_until(deadline_);
-    } else {
-      quick_presents_ = 0;
-      deadline_ = now;
-    }
-  } else {
-    deadline_ += FRAME_PERIOD;
-    if (now > deadline_ + FRAME_PERIOD) {
-      deadline_ = now;  // after a stall the frames start afresh instead of rushing to catch up
-    } else {
-      timer_.sleep_until(deadline_);
-    }
-  }
-  const Clock::time_point wake = timer_.now();
-  interval_ms_ = std::chrono::duration<double, std::milli>(wake - last_wake_).count();
-  last_wake_ = wake;
-
-  const std::int64_t now_ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(wake - start_).count();
-  const double dt = static_cast<double>(now_ms - last_ms_) / 1000;
-  last_ms_ = now_ms;
-  return dt;
 }
 
 bool frame_work(App& app, double dt) {

@@ -44,8 +44,8 @@ const std::vector<CollisionCase> collision_cases = {
 TEST(ButtonTest, CollisionRectangleFromCharacterCount) {
   for (const CollisionCase& c : collision_cases) {
     const Button b(c.text, c.position, c.size);
-    EXPECT_EQ(b.collision, c.collision) << c.text << " at (" << c.position.x << ", "
-                                        << c.position.y << ") size " << c.size;
+    EXPECT_EQ(b.collision, c.collision)
+        << c.text << " at (" << c.position.x << ", " << c.position.y << ") size " << c.size;
   }
 }
 
@@ -66,8 +66,8 @@ TEST(ButtonTest, CollidepointIsHalfOpen) {
     bool inside;
   };
   const std::vector<Probe> probes = {
-      {{50, 25}, true},   {{349, 99}, true},  {{200, 60}, true},  {{350, 99}, false},
-      {{349, 100}, false}, {{49, 25}, false}, {{50, 24}, false},  {{200, 100}, false},
+      {{50, 25}, true},    {{349, 99}, true}, {{200, 60}, true}, {{350, 99}, false},
+      {{349, 100}, false}, {{49, 25}, false}, {{50, 24}, false}, {{200, 100}, false},
   };
   for (const Probe& probe : probes) {
     EXPECT_EQ(b.collidepoint(probe.p), probe.inside) << probe.p.x << ", " << probe.p.y;
@@ -102,27 +102,6 @@ TEST(ButtonTest, ShorterLabelLeavesItsOldEdge) {
   ASSERT_TRUE(easy.collidepoint({55, 180}));
   easy.change_text("Проще (вкл)");
   EXPECT_FALSE(easy.collidepoint({55, 180}));
-}
-
-TEST(ButtonTest, Utf8LengthCountsCharactersNotBytes) {
-  struct Case {
-    std::string text;
-    int length;
-  };
-  const std::vector<Case> cases = {
-      {"", 0},
-      {"abc", 3},
-      {"Тише", 4},
-      {"Играть", 6},
-      {"Проще (вкл)", 11},
-      {"Одинарный (выкл)", 16},
-      {"Бриндлвик спасён!", 17},
-      {"A ё €", 5},       // one, two and three bytes
-      {"\xF0\x9F\x90\x9D", 1},  // four bytes
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(utf8_length(c.text), c.length) << c.text;
-  }
 }
 
 TEST(ButtonTableTest, KeepsInsertionOrderAndFindsByKey) {

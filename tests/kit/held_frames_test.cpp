@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct Scene {
     gfx.fill_rect({10, 20, 30, 10}, {200, 0, 0}, alpha);
     const SDL_Rect first[] = {{50, 10, 5, 5}, {60, 10, 5, 5}};
     gfx.fill_rects(first, {0, 0, 200});
-    const SDL_Rect second[] = {{50, span_y, 20, 1}, {52, span_y + 1, 16, 1}, {55, span_y + 2, 10, 1}};
+    const SDL_Rect second[] = {
+        {50, span_y, 20, 1}, {52, span_y + 1, 16, 1}, {55, span_y + 2, 10, 1}};
     gfx.fill_rects(second, spans);
     if (border) gfx.draw_border({80, 40, 30, 30}, 3, {255, 215, 0});
   }
@@ -54,14 +56,19 @@ TEST(HeldFrames, AFrameIsSentOnlyWhenItDiffersFromTheLastOneSent) {
       {"the same calls", [](Screen&, Scene&) {}, false},
       {"a picture one pixel over", [](Screen&, Scene& s) { s.text_x += 1; }, true},
       {"a blended fill one step more transparent", [](Screen&, Scene& s) { s.alpha = 127; }, true},
-      {"a run of rectangles in another colour", [](Screen&, Scene& s) { s.spans = {0, 201, 0}; },
+      {"a run of rectangles in another colour",
+       [](Screen&, Scene& s) {
+         s.spans = {0, 201, 0};
+       },
        true},
       {"a run of rectangles one row down", [](Screen&, Scene& s) { s.span_y += 1; }, true},
       {"one call fewer", [](Screen&, Scene& s) { s.border = false; }, true},
-      // A new picture may take a freed one's address, so the same calls may not mean the same
-      // pixels any more.
-      {"a picture made since",
-       [](Screen& screen, Scene&) { screen.gfx.text("new", 20, {1, 2, 3}); }, true},
+      // Pictures are told apart by their numbers: one made but not drawn changes nothing.
+      {"a picture made but not drawn",
+       [](Screen& screen, Scene&) {
+         screen.gfx.text("new", 20, {1, 2, 3});
+       },
+       false},
       {"a redraw asked for", [](Screen& screen, Scene&) { screen.gfx.redraw(); }, true},
   };
   for (const Case& c : cases) {
@@ -85,7 +92,6 @@ TEST(HeldFrames, ASentFrameHasThePixelsOfOneDrawnStraightAwayAndAHeldOneTouchesN
   Scene second = first;
   second.span_y = 50;
   second.alpha = 255;
-  // The references first: any picture made later would make the next frame a sent one.
   const Frame blank = Screen(W, H).read();
   const Frame first_straight = drawn_straight(first);
   const Frame second_straight = drawn_straight(second);
@@ -105,6 +111,30 @@ TEST(HeldFrames, ASentFrameHasThePixelsOfOneDrawnStraightAwayAndAHeldOneTouchesN
   second.draw(screen.gfx);
   ASSERT_TRUE(screen.gfx.send_frame());
   EXPECT_EQ(screen.read(), second_straight);
+}
+
+TEST(HeldFrames, APictureMadeWhereAFreedOneWasIsSentEvenAtTheFreedOnesAddress) {
+  Screen screen(W, H);
+  const auto square = [&](Color c) {
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32)};
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, c.r, c.g, c.b, 255));
+    return screen.gfx.make_image(surface.get(), "a square");
+  };
+  screen.gfx.hold_frames(true);
+  auto picture = std::make_unique<Image>(square({255, 0, 0}));
+  screen.gfx.draw(*picture, 5, 5);
+  ASSERT_TRUE(screen.gfx.send_frame());
+  ASSERT_EQ(screen.read().at(7, 7), (Color{255, 0, 0}));
+
+  // The same call with another picture of the same size: SDL is free to put the new texture where
+  // the freed one was, and usually does.
+  const SDL_Texture* freed = picture->texture.get();
+  picture.reset();
+  picture = std::make_unique<Image>(square({0, 0, 255}));
+  screen.gfx.draw(*picture, 5, 5);
+  EXPECT_TRUE(screen.gfx.send_frame())
+      << (picture->texture.get() == freed ? "at the freed texture's address" : "elsewhere");
+  EXPECT_EQ(screen.read().at(7, 7), (Color{0, 0, 255}));
 }
 
 TEST(HeldFrames, WithoutHoldingEveryCallGoesStraightToTheRenderer) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "kit/text.hpp"
+#include "shared/utf8.hpp"
 
 namespace buzz {
 
@@ -25,7 +26,8 @@ void Button::change_text(std::string new_text) {
 void Button::build_collision() {
   // An estimate, not the rendered label: every character counts `size` pixels,
   // and the height is the label's pixel size.
-  collision = Rect::midbottom(position.x, position.y, size * utf8_length(text), size * 1.5);
+  collision = Rect::midbottom(position.x, position.y,
+                              size * static_cast<double>(utf8::length(text)), size * 1.5);
 }
 
 void play_button_sound(Audio& audio, Sound& sound, double volume) {

@@ -19,15 +19,4 @@ void draw_outlined_text(Gfx& gfx, const std::string& text, double size, Color co
   gfx.draw(face, x, y);
 }
 
-int utf8_length(const std::string& text) {
-  int count = 0;
-  for (const char c : text) {
-    // Continuation bytes (10xxxxxx) belong to the character before them.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++count;
-    }
-  }
-  return count;
-}
-
 }  // namespace buzz

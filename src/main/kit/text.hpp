@@ -14,7 +14,4 @@ inline constexpr int OUTLINE_WIDTH = 2;  // owidth
 void draw_outlined_text(Gfx& gfx, const std::string& text, double size, Color color, Color ocolor,
                         Vec2 position);
 
-// Number of characters (not bytes) of a UTF-8 text.
-int utf8_length(const std::string& text);
-
 }  // namespace buzz

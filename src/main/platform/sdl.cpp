@@ -2,34 +2,12 @@
 
 namespace buzz {
 
-namespace {
-std::uint64_t made_textures = 0;  // textures are made on the main thread only, with the renderer
-}  // namespace
-
-std::uint64_t textures_made() { return made_textures; }
-
 SurfacePtr load_surface(const std::string& path) {
   SurfacePtr surface{IMG_Load(path.c_str())};
   if (!surface) {
     throw AssetError(path, IMG_GetError());
   }
   return surface;
-}
-
-Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what) {
-  Image image;
-  image.texture.reset(SDL_CreateTextureFromSurface(renderer, surface));
-  ++made_textures;
-  if (!image.texture) {
-    throw AssetError(what, SDL_GetError());
-  }
-  // Opaque pictures (the JPEG backgrounds) are copied, not blended: same pixels, far less work.
-  const bool has_alpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
-  SDL_SetTextureBlendMode(image.texture.get(),
-                          has_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  image.w = surface->w;
-  image.h = surface->h;
-  return image;
 }
 
 PixelMap::PixelMap(SurfacePtr surface) {

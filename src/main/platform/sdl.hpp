@@ -1,13 +1,12 @@
 // Owners for SDL objects and asset loading that fails with a message naming the file.
 #pragma once
 
-#include <cstdint>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,9 +51,13 @@ class PlatformError : public std::runtime_error {
 // Decodes a PNG or JPEG file; throws AssetError.
 SurfacePtr load_surface(const std::string& path);
 
-// An image ready to draw: its texture and its size.
+// An image ready to draw: its texture, its number and its size.
 struct Image {
   TexturePtr texture;
+  // Numbered when the texture is made (AssetCache::make_image), and no other image of that cache
+  // ever gets the number: the same number means the same pixels, where the same texture address
+  // does not (a new texture may sit where a freed one was). 0: no texture.
+  std::uint64_t id = 0;
   int w = 0;
   int h = 0;
   // A text image is laid out as one line of the font (h) but may reach past it:
@@ -63,12 +66,6 @@ struct Image {
   int above = 0;
   int drawn_h = 0;
 };
-
-Image make_image(SDL_Renderer* renderer, SDL_Surface* surface, const std::string& what);
-// How many textures make_image has made so far: a texture that replaced a freed one may sit at
-// the freed one's address, so a drawing call can only be compared with an earlier one while this
-// stays the same.
-std::uint64_t textures_made();
 
 // A decoded picture kept in memory to read single pixels from (the walk mask).
 class PixelMap {
