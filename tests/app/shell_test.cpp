@@ -51,7 +51,7 @@ TEST_F(ShellTest, KeysReachTheEngineOnlyWithTheCurtainAtRestOutsideResultsAndAut
     sounds.clear();
     on_key_down(app, SDL_SCANCODE_A);
     on_key_up(app, SDL_SCANCODE_A);
-    EXPECT_EQ(app.engine.playing_bars, c.reaches ? 1 : 0);
+    EXPECT_EQ(app.engine.playing_bars, c.reaches ? tonerain::Group::bars1 : tonerain::Group::none);
     EXPECT_EQ(sounds.size(),
               c.reaches ? 4u : 0u);  // fade + play on the press, fade + play on the release
   }
@@ -166,7 +166,7 @@ TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
     on_key_down(app, SDL_SCANCODE_A);
     update(app, 1.0 / 60);
     on_key_up(app, SDL_SCANCODE_A);
-    EXPECT_EQ(app.engine.playing_bars, 1);
+    EXPECT_EQ(app.engine.playing_bars, tonerain::Group::bars1);
     EXPECT_EQ(heard.size(), 4u);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -181,7 +181,8 @@ class StepTimer final : public FrameTimer {
     now_ = std::max(now_, deadline);
   }
   void pass(double ms) {
-    now_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+    now_ +=
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
   }
   double since_start_ms() const {
     return std::chrono::duration<double, std::milli>(now_ - start_).count();
@@ -206,7 +207,8 @@ TEST(FrameClock, KeepsEvenDeadlinesWhateverEachFrameCosts) {
   };
   const Case cases[] = {
       {"light frames", std::vector<double>(60, 5.0)},
-      {"one late frame", [] {
+      {"one late frame",
+       [] {
          std::vector<double> w(60, 5.0);
          w[20] = 20.0;
          return w;
