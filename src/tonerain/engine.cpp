@@ -266,11 +266,11 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
     state.score = state.score - MISTAKE_PENALTY + easy;
     return random_note(state, random);
   }
-  const MelodyEntry* current = current_entry(state);
-  NoteLine* held = current_line(state);
-  if (!current || !held) return Note::Pause;  // no entry at playing_note: nothing to judge
-  const MelodyEntry& entry = *current;
-  NoteLine& line = *held;
+  const MelodyEntry* entry_at = current_entry(state);
+  NoteLine* line_at = current_line(state);
+  if (!entry_at || !line_at) return Note::Pause;  // nothing at playing_note to judge
+  const MelodyEntry& entry = *entry_at;
+  NoteLine& line = *line_at;
   if (key == entry.key || state.one_key_mode) {
     if (in_hit_window(line)) {
       line.pressed = true;
@@ -291,10 +291,10 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
 }
 
 Note play_key_up(EngineState& state, Key key) {
-  const MelodyEntry* entry = current_entry(state);
+  const MelodyEntry* entry_at = current_entry(state);
   NoteLine* line_at = current_line(state);
-  if (!entry || !line_at) return Note::Pause;  // no melody, or none at playing_note
-  if (key != entry->key && !state.one_key_mode) return Note::Pause;
+  if (!entry_at || !line_at) return Note::Pause;  // no melody, or nothing at playing_note
+  if (key != entry_at->key && !state.one_key_mode) return Note::Pause;
 
   NoteLine& line = *line_at;
   if (line.height <= state.note_moe) {
@@ -348,10 +348,10 @@ void waiting_control(EngineState& state, double dt) {
 void state_update(EngineState& state, double dt) {
   const double easy = state.easy_add;
   // The lines go on falling after their melody ends, playing_note on the last of them.
-  if (const NoteLine* current_at = current_line(state)) {
+  if (const NoteLine* line_at = current_line(state)) {
     std::vector<NoteLine>& lines = state.note_lines;
     const std::size_t current = static_cast<std::size_t>(state.playing_note);
-    const NoteLine& line = *current_at;
+    const NoteLine& line = *line_at;
     const bool last = current + 1 == lines.size();
 
     bool fall = true;
