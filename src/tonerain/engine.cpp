@@ -105,29 +105,11 @@ std::string_view key_name(Key key) {
 }
 
 std::string_view group_name(Group group) {
-  switch (group) {
-    case Group::bars1:
-      return "bars1";
-    case Group::bars2:
-      return "bars2";
-    case Group::bars3:
-      return "bars3";
-    case Group::bars4:
-      return "bars4";
-    case Group::bars41:
-      return "bars41";
-    case Group::bars42:
-      return "bars42";
-    case Group::bars5:
-      return "bars5";
-    case Group::bars6:
-      return "bars6";
-    case Group::bars61:
-      return "bars61";
-    case Group::bars62:
-      return "bars62";
-    case Group::none:
-      break;
+  // In the order of all_groups.
+  constexpr std::array<std::string_view, all_groups.size()> names{
+      "bars1", "bars2", "bars3", "bars4", "bars41", "bars42", "bars5", "bars6", "bars61", "bars62"};
+  for (std::size_t i = 0; i < all_groups.size(); ++i) {
+    if (all_groups[i] == group) return names[i];
   }
   return "none";
 }

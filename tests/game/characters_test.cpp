@@ -178,12 +178,7 @@ TEST_F(ZumiTest, NewZumiStandsInTheMiddleFacingDownRight) {
     // A step of the walk every 0.3 s, round and round: 1.2 s for the four frames.
     a.check_state(0.29);
     EXPECT_EQ(a.state, 0);
-    std::vector<int> steps;
-    for (int i = 0; i < 4; ++i) {
-      a.check_state(0.3);
-      steps.push_back(a.state);
-    }
-    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(testing::frames_stepped(a, 0.3, 4), (std::vector<int>{1, 2, 3, 0}));
     EXPECT_FALSE(a.end_of_animation);
   }
 }

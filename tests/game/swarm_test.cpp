@@ -73,12 +73,7 @@ TEST_F(SwarmTest, GnatlingIsBuiltFromThreeDrawsInOrder) {
     // A wing beat every 0.025 s, round and round: 0.1 s for the four frames.
     a.check_state(0.02);
     EXPECT_EQ(a.state, 0);
-    std::vector<int> beats;
-    for (int i = 0; i < 4; ++i) {
-      a.check_state(0.025);
-      beats.push_back(a.state);
-    }
-    EXPECT_EQ(beats, (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(testing::frames_stepped(a, 0.025, 4), (std::vector<int>{1, 2, 3, 0}));
     EXPECT_FALSE(a.end_of_animation);
   }
 }
