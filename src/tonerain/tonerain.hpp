@@ -94,7 +94,7 @@ enum class Group {
   bars61 = 61,
   bars62 = 62,
 };
-// The ten groups that can be chosen, in the order of the tune's first pass.
+// The ten groups that can be chosen, in the order the score lists them.
 inline constexpr std::array<Group, 10> all_groups{
     Group::bars1,  Group::bars2, Group::bars3, Group::bars4,  Group::bars41,
     Group::bars42, Group::bars5, Group::bars6, Group::bars61, Group::bars62};
