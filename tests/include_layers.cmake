@@ -1,5 +1,5 @@
-# The rooms of the code include only downward: the engine and the shared
-# constants include nothing of ours; platform nothing above it; kit and the
+# The rooms of the code include only downward: the shared constants include
+# nothing of ours, the engine only them; platform nothing above it; kit and the
 # track only platform; the game and the menu only the rooms below them and
 # never each other; only the shell at the top of src/main sees them all.
 #
@@ -9,7 +9,7 @@ if(NOT DEFINED SRC)
 endif()
 
 # What each room may include besides itself.
-set(allowed_tonerain "")
+set(allowed_tonerain "shared")
 set(allowed_shared "")
 set(allowed_platform "shared")
 set(allowed_kit "platform;shared")

@@ -20,57 +20,68 @@ Note stray_note(Random& random) { return stray_notes[random.uniform_int(0, 2)]; 
 enum class Reprise { Keep, Clear, Set };
 
 struct Transition {
-  int played_bars;
+  Group played_bars;
   Key key;
-  int next;
+  Group next;
   Reprise reprise;
 };
 
+using enum Group;
+
 constexpr std::array<Transition, 16> transitions{{
-    {0, Key::Left, 1, Reprise::Keep},
-    {41, Key::Left, 1, Reprise::Keep},
-    {62, Key::Left, 1, Reprise::Keep},
-    {1, Key::Left, 2, Reprise::Keep},
-    {2, Key::Left, 1, Reprise::Keep},
-    {2, Key::Middle, 3, Reprise::Keep},
-    {3, Key::Left, 1, Reprise::Keep},
-    {3, Key::Right, 4, Reprise::Keep},
-    {4, Key::Middle, 41, Reprise::Clear},
-    {4, Key::Right, 42, Reprise::Set},
-    {42, Key::Middle, 5, Reprise::Keep},
-    {5, Key::Middle, 6, Reprise::Keep},
-    {6, Key::Middle, 61, Reprise::Clear},
-    {6, Key::Left, 62, Reprise::Set},
-    {61, Key::Right, 42, Reprise::Keep},
-    {61, Key::Middle, 41, Reprise::Keep},
+    {none, Key::Left, bars1, Reprise::Keep},
+    {bars41, Key::Left, bars1, Reprise::Keep},
+    {bars62, Key::Left, bars1, Reprise::Keep},
+    {bars1, Key::Left, bars2, Reprise::Keep},
+    {bars2, Key::Left, bars1, Reprise::Keep},
+    {bars2, Key::Middle, bars3, Reprise::Keep},
+    {bars3, Key::Left, bars1, Reprise::Keep},
+    {bars3, Key::Right, bars4, Reprise::Keep},
+    {bars4, Key::Middle, bars41, Reprise::Clear},
+    {bars4, Key::Right, bars42, Reprise::Set},
+    {bars42, Key::Middle, bars5, Reprise::Keep},
+    {bars5, Key::Middle, bars6, Reprise::Keep},
+    {bars6, Key::Middle, bars61, Reprise::Clear},
+    {bars6, Key::Left, bars62, Reprise::Set},
+    {bars61, Key::Right, bars42, Reprise::Keep},
+    {bars61, Key::Middle, bars41, Reprise::Keep},
 }};
 
-// Hints for Left, Middle, Right: 1 continues the tune, 2 starts another
-// allowed group. Groups 4 and 6 lead on differently on a section's repeat.
-struct Hint {
-  int played_bars;
-  std::optional<bool> reprise;  // none: either
-  std::array<int, 3> hints;
+// The hints for Left, Middle, Right after each group. Groups 4 and 6 lead on
+// differently on a section's repeat.
+struct HintRow {
+  Group played_bars;
+  std::optional<bool> reprise;  // nullopt: either
+  std::array<Hint, 3> hints;
 };
 
-constexpr std::array<Hint, 13> hint_table{{
-    {0, std::nullopt, {1, 0, 0}},
-    {41, std::nullopt, {1, 0, 0}},
-    {62, std::nullopt, {1, 0, 0}},
-    {1, std::nullopt, {1, 0, 0}},
-    {2, std::nullopt, {2, 1, 0}},
-    {3, std::nullopt, {2, 0, 1}},
-    {4, true, {0, 1, 2}},
-    {4, false, {0, 2, 1}},
-    {42, std::nullopt, {0, 1, 0}},
-    {5, std::nullopt, {0, 1, 0}},
-    {6, true, {2, 1, 0}},
-    {6, false, {1, 2, 0}},
-    {61, std::nullopt, {0, 2, 1}},
+constexpr Hint off = Hint::None;
+constexpr Hint tune = Hint::ContinuesTune;
+constexpr Hint other = Hint::OtherGroup;
+
+constexpr std::array<HintRow, 13> hint_table{{
+    {none, std::nullopt, {tune, off, off}},
+    {bars41, std::nullopt, {tune, off, off}},
+    {bars62, std::nullopt, {tune, off, off}},
+    {bars1, std::nullopt, {tune, off, off}},
+    {bars2, std::nullopt, {other, tune, off}},
+    {bars3, std::nullopt, {other, off, tune}},
+    {bars4, true, {off, tune, other}},
+    {bars4, false, {off, other, tune}},
+    {bars42, std::nullopt, {off, tune, off}},
+    {bars5, std::nullopt, {off, tune, off}},
+    {bars6, true, {other, tune, off}},
+    {bars6, false, {tune, other, off}},
+    {bars61, std::nullopt, {off, other, tune}},
 }};
 
-bool is_group_id(int id) {
-  return std::find(group_ids.begin(), group_ids.end(), id) != group_ids.end();
+bool can_be_chosen(Group group) {
+  return std::find(all_groups.begin(), all_groups.end(), group) != all_groups.end();
+}
+
+// Whether playing_note indexes a list of `size` items.
+bool within(int playing_note, std::size_t size) {
+  return playing_note >= 0 && static_cast<std::size_t>(playing_note) < size;
 }
 
 bool in_hit_window(const NoteLine& line) { return bar_y - line.y <= bar_h; }
@@ -91,6 +102,16 @@ std::string_view key_name(Key key) {
       break;
   }
   return "None";
+}
+
+std::string_view group_name(Group group) {
+  // In the order of all_groups.
+  constexpr std::array<std::string_view, all_groups.size()> names{
+      "bars1", "bars2", "bars3", "bars4", "bars41", "bars42", "bars5", "bars6", "bars61", "bars62"};
+  for (std::size_t i = 0; i < all_groups.size(); ++i) {
+    if (all_groups[i] == group) return names[i];
+  }
+  return "none";
 }
 
 int key_position(Key key) {
@@ -134,27 +155,42 @@ void NoteLine::falling(double dt) {
   }
 }
 
+const MelodyEntry* current_entry(const EngineState& state) {
+  return within(state.playing_note, state.melody.size()) ? &state.melody[state.playing_note]
+                                                         : nullptr;
+}
+
+NoteLine* current_line(EngineState& state) {
+  return within(state.playing_note, state.note_lines.size()) ? &state.note_lines[state.playing_note]
+                                                             : nullptr;
+}
+
+const NoteLine* current_line(const EngineState& state) {
+  return within(state.playing_note, state.note_lines.size()) ? &state.note_lines[state.playing_note]
+                                                             : nullptr;
+}
+
 void one_key_layout(EngineState& state) {
   if (!state.one_key_mode) return;
   for (NoteLine& line : state.note_lines) line.position = key_position(Key::Middle);
 }
 
 void note_lines_extend(EngineState& state) {
-  double before = 0;
+  double time_before = 0;  // the durations of the entries below this one
   for (const MelodyEntry& entry : state.melody) {
     const double duration = bar / entry.value;
-    state.note_lines.emplace_back(key_position(entry.key), duration, before);
-    before += duration;
+    state.note_lines.emplace_back(key_position(entry.key), duration, time_before);
+    time_before += duration;
   }
 }
 
-void create_tonerain(EngineState& state, std::optional<int> specific_bars) {
+void create_tonerain(EngineState& state, std::optional<Group> specific_bars) {
   state.playing_note = 0;
   state.playing_now = true;
   state.melody.clear();
   state.note_lines.clear();
   if (specific_bars) {
-    if (is_group_id(*specific_bars)) {
+    if (can_be_chosen(*specific_bars)) {
       const auto entries = group_entries(*specific_bars);
       state.melody.assign(entries.begin(), entries.end());
     }
@@ -167,8 +203,8 @@ void create_tonerain(EngineState& state, std::optional<int> specific_bars) {
 void reset_tonerain(EngineState& state) {
   state.melody.clear();
   state.note_lines.clear();
-  state.played_bars = 0;
-  state.playing_bars = 0;
+  state.played_bars = Group::none;
+  state.playing_bars = Group::none;
   state.playing_note = 0;
   state.playing_time = 0;
   state.score = 0;
@@ -180,7 +216,7 @@ void reset_tonerain(EngineState& state) {
 BarBox get_playing_bar_box_params() { return {bar_x, bar_y, bar_w, bar_h}; }
 
 bool chose_next_bars(EngineState& state, Key key) {
-  state.playing_bars = 0;
+  state.playing_bars = Group::none;
   if (state.one_key_mode) {
     create_tonerain(state);
     return true;
@@ -196,13 +232,13 @@ bool chose_next_bars(EngineState& state, Key key) {
   return false;
 }
 
-std::array<int, 3> possible_next_bars(const EngineState& state) {
-  for (const Hint& row : hint_table) {
+std::array<Hint, 3> possible_next_bars(const EngineState& state) {
+  for (const HintRow& row : hint_table) {
     if (row.played_bars == state.played_bars && (!row.reprise || *row.reprise == state.reprise)) {
       return row.hints;
     }
   }
-  return {0, 0, 0};
+  return {Hint::None, Hint::None, Hint::None};
 }
 
 Note play_key_down(EngineState& state, Key key, Random& random) {
@@ -212,8 +248,11 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
     state.score = state.score - MISTAKE_PENALTY + easy;
     return random_note(state, random);
   }
-  const MelodyEntry& entry = state.melody[state.playing_note];
-  NoteLine& line = state.note_lines[state.playing_note];
+  const MelodyEntry* entry_at = current_entry(state);
+  NoteLine* line_at = current_line(state);
+  if (!entry_at || !line_at) return Note::Pause;  // nothing at playing_note to judge
+  const MelodyEntry& entry = *entry_at;
+  NoteLine& line = *line_at;
   if (key == entry.key || state.one_key_mode) {
     if (in_hit_window(line)) {
       line.pressed = true;
@@ -234,11 +273,12 @@ Note play_key_down(EngineState& state, Key key, Random& random) {
 }
 
 Note play_key_up(EngineState& state, Key key) {
-  if (state.melody.empty()) return Note::Pause;
-  const MelodyEntry& entry = state.melody[state.playing_note];
-  if (key != entry.key && !state.one_key_mode) return Note::Pause;
+  const MelodyEntry* entry_at = current_entry(state);
+  NoteLine* line_at = current_line(state);
+  if (!entry_at || !line_at) return Note::Pause;  // no melody, or nothing at playing_note
+  if (key != entry_at->key && !state.one_key_mode) return Note::Pause;
 
-  NoteLine& line = state.note_lines[state.playing_note];
+  NoteLine& line = *line_at;
   if (line.height <= state.note_moe) {
     line.height = 0;
     state.score += GOOD_PRESS_BONUS;
@@ -280,7 +320,7 @@ void waiting_control(EngineState& state, double dt) {
     // counting, so this repeats every frame until the next press.
     state.melody.clear();
     state.note_lines.clear();
-    state.played_bars = 0;
+    state.played_bars = Group::none;
     state.score = 0;
     state.playing_now = false;
     state.reprise = true;
@@ -289,10 +329,11 @@ void waiting_control(EngineState& state, double dt) {
 
 void state_update(EngineState& state, double dt) {
   const double easy = state.easy_add;
-  if (!state.note_lines.empty()) {
+  // The lines go on falling after their melody ends, playing_note on the last of them.
+  if (const NoteLine* line_at = current_line(state)) {
     std::vector<NoteLine>& lines = state.note_lines;
     const std::size_t current = static_cast<std::size_t>(state.playing_note);
-    const NoteLine& line = lines[current];
+    const NoteLine& line = *line_at;
     const bool last = current + 1 == lines.size();
 
     bool fall = true;
@@ -328,9 +369,9 @@ void state_update(EngineState& state, double dt) {
 
 Note play_melody(EngineState& state, double dt) {
   // Autoplay always has a tune; build one if it was switched on without.
-  if (state.melody.empty()) create_tonerain(state);
+  if (!current_entry(state)) create_tonerain(state);
   state.score = 100;
-  const MelodyEntry& entry = state.melody[state.playing_note];
+  const MelodyEntry& entry = *current_entry(state);
   const double duration = bar / entry.value;
   if (state.playing_time >= duration - dt / 2) {
     ++state.playing_note;
@@ -342,7 +383,7 @@ Note play_melody(EngineState& state, double dt) {
     return Note::Pause;
   }
   state.playing_time += dt;
-  state.note_lines[state.playing_note].pressed = true;
+  if (NoteLine* line = current_line(state)) line->pressed = true;
   for (NoteLine& line : state.note_lines) line.falling(dt);
   return entry.note;
 }

@@ -17,25 +17,25 @@ namespace {
 // refrain, 61 the climb into the refrain's repeat and 62 the cadence home.
 // Bar lines "|" are only for reading.
 struct GroupText {
-  int id;  // 0 for the closing group heard only in the whole tune
+  Group group;  // none for the closing group heard only in the whole tune
   std::size_t size;
   std::string_view text;
 };
 
 constexpr std::array<GroupText, 11> score_table{{
-    {1, 10, "d#4/8 d#4/8 g4/4 a#4/4 g4/4 | g#4/8 g4/8 f4/8 d#4/8 f4/2"},
-    {2, 10, "d#4/8 d#4/8 g4/4 a#4/4 c5/4 | a#4/8 g#4/8 g4/8 f4/8 d#4/2"},
-    {3, 10, "g4/4 c5/4 a#4/8 g#4/8 g4/4 | f4/8 g4/8 g#4/8 f4/8 d4/2"},
-    {4, 19,
+    {Group::bars1, 10, "d#4/8 d#4/8 g4/4 a#4/4 g4/4 | g#4/8 g4/8 f4/8 d#4/8 f4/2"},
+    {Group::bars2, 10, "d#4/8 d#4/8 g4/4 a#4/4 c5/4 | a#4/8 g#4/8 g4/8 f4/8 d#4/2"},
+    {Group::bars3, 10, "g4/4 c5/4 a#4/8 g#4/8 g4/4 | f4/8 g4/8 g#4/8 f4/8 d4/2"},
+    {Group::bars4, 19,
      "a#4/8 c5/8 a#4/8 g#4/8 g4/4 a#4/4 | c5/6 a#4/6 g#4/6 g4/4 f4/4 |"
      " a#4/4 g4/16 g#4/16 a#4/8 c5/2 | g4/8 f4/8 d#4/2"},
-    {41, 1, "g4/4"},
-    {42, 1, "a#4/4"},
-    {5, 12, "g4/4 c5/4 c5/2 | a#4/4 g#4/4 g4/2 | g4/8 a4/8 a#4/4 c5/2 | a#4/2 g4/2"},
-    {6, 7, "f4/8 e4/8 f4/4 g#4/4 g4/4 | f4/2 d4/2"},
-    {61, 3, "f4/2 g4/8 g#4/8"},
-    {62, 7, "d#4/4 g4/4 a#4/4 g#4/8 g4/8 | f4/2 d#4/2"},
-    {0, 2, "pause/4 d#4/2"},
+    {Group::bars41, 1, "g4/4"},
+    {Group::bars42, 1, "a#4/4"},
+    {Group::bars5, 12, "g4/4 c5/4 c5/2 | a#4/4 g#4/4 g4/2 | g4/8 a4/8 a#4/4 c5/2 | a#4/2 g4/2"},
+    {Group::bars6, 7, "f4/8 e4/8 f4/4 g#4/4 g4/4 | f4/2 d4/2"},
+    {Group::bars61, 3, "f4/2 g4/8 g#4/8"},
+    {Group::bars62, 7, "d#4/4 g4/4 a#4/4 g#4/8 g4/8 | f4/2 d#4/2"},
+    {Group::none, 2, "pause/4 d#4/2"},
 }};
 
 // One key per pitch for the whole tune: the four lowest notes on the left,
@@ -75,8 +75,8 @@ constexpr std::size_t all_entries = table_entries + refrain_entries + 2;
 
 struct Score {
   std::array<MelodyEntry, all_entries> entries{};
-  std::array<std::size_t, score_table.size()> first{};  // where each row starts
-  std::size_t breathing_refrain = 0;
+  std::array<std::size_t, score_table.size()> row_start{};  // where each row's entries begin
+  std::size_t breathing_refrain = 0;                        // where bars5a's entries begin
 };
 
 constexpr std::string_view next_token(std::string_view& text) {
@@ -116,36 +116,37 @@ consteval Score read_score() {
   Score score;
   std::size_t at = 0;
   for (std::size_t row = 0; row < score_table.size(); ++row) {
-    score.first[row] = at;
+    score.row_start[row] = at;
     std::string_view text = score_table[row].text;
     for (auto token = next_token(text); !token.empty(); token = next_token(text)) {
       if (at == table_entries) throw "more entries than counted";
       score.entries[at++] = parse_entry(token);
     }
-    if (at - score.first[row] != score_table[row].size) throw "a group has the wrong length";
+    if (at - score.row_start[row] != score_table[row].size) throw "a group has the wrong length";
   }
   if (at != table_entries) throw "fewer entries than counted";
 
   score.breathing_refrain = at;
   std::size_t refrain = 0;
-  while (score_table[refrain].id != 5) ++refrain;
+  while (score_table[refrain].group != Group::bars5) ++refrain;
   for (std::size_t i = 0; i < refrain_entries; ++i) {
     if (i % refrain_phrase == 0) score.entries[at++] = rest;
-    score.entries[at++] = score.entries[score.first[refrain] + i];
+    score.entries[at++] = score.entries[score.row_start[refrain] + i];
   }
   return score;
 }
 
 constexpr Score built_in = read_score();
 
-constexpr std::size_t row_of(int id) {
+// The table's row of a group; the table's size for a value it has no row for.
+constexpr std::size_t row_of(Group group) {
   std::size_t row = 0;
-  while (row < score_table.size() && score_table[row].id != id) ++row;
+  while (row < score_table.size() && score_table[row].group != group) ++row;
   return row;
 }
 
 std::span<const MelodyEntry> row_entries(std::size_t row) {
-  return {built_in.entries.data() + built_in.first[row], score_table[row].size};
+  return {built_in.entries.data() + built_in.row_start[row], score_table[row].size};
 }
 
 std::vector<MelodyEntry> join(std::initializer_list<std::span<const MelodyEntry>> groups) {
@@ -156,9 +157,9 @@ std::vector<MelodyEntry> join(std::initializer_list<std::span<const MelodyEntry>
 
 }  // namespace
 
-std::span<const MelodyEntry> group_entries(int group_id) {
-  if (group_id == 0) return {};
-  const std::size_t row = row_of(group_id);
+std::span<const MelodyEntry> group_entries(Group group) {
+  if (group == Group::none) return {};
+  const std::size_t row = row_of(group);
   if (row == score_table.size()) return {};
   return row_entries(row);
 }
@@ -167,16 +168,21 @@ std::span<const MelodyEntry> bars5a_entries() {
   return {built_in.entries.data() + built_in.breathing_refrain, refrain_entries + 2};
 }
 
-std::span<const MelodyEntry> bars63_entries() { return row_entries(row_of(0)); }
+std::span<const MelodyEntry> bars63_entries() { return row_entries(row_of(Group::none)); }
 
 const std::vector<MelodyEntry>& whole_tune(bool one_key_mode) {
-  const auto g = group_entries;
+  const auto bars1 = group_entries(Group::bars1), bars2 = group_entries(Group::bars2),
+             bars3 = group_entries(Group::bars3), bars4 = group_entries(Group::bars4),
+             bars41 = group_entries(Group::bars41), bars42 = group_entries(Group::bars42),
+             bars5 = group_entries(Group::bars5), bars6 = group_entries(Group::bars6),
+             bars61 = group_entries(Group::bars61), bars62 = group_entries(Group::bars62),
+             bars5a = bars5a_entries(), bars63 = bars63_entries();
   static const std::vector<MelodyEntry> two_keys =
-      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), bars5a_entries(), g(6),
-            g(61), g(42), bars5a_entries(), g(6), g(62), bars63_entries()});
+      join({bars1, bars2, bars3, bars4, bars41, bars1, bars2, bars3, bars4, bars42, bars5a, bars6,
+            bars61, bars42, bars5a, bars6, bars62, bars63});
   static const std::vector<MelodyEntry> one_key =
-      join({g(1), g(2), g(3), g(4), g(41), g(1), g(2), g(3), g(4), g(42), g(5), g(6), g(61), g(42),
-            g(5), g(6), g(62)});
+      join({bars1, bars2, bars3, bars4, bars41, bars1, bars2, bars3, bars4, bars42, bars5, bars6,
+            bars61, bars42, bars5, bars6, bars62});
   return one_key_mode ? one_key : two_keys;
 }
 

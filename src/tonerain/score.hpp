@@ -8,11 +8,8 @@
 
 namespace tonerain {
 
-// The ten group ids that can be chosen one by one.
-inline constexpr std::array<int, 10> group_ids{1, 2, 3, 4, 41, 42, 5, 6, 61, 62};
-
-// Entries of a chosen group; empty for anything but the ten ids.
-std::span<const MelodyEntry> group_entries(int group_id);
+// Entries of a chosen group; empty for Group::none (and any value that is not one of the ten).
+std::span<const MelodyEntry> group_entries(Group group);
 // The groups heard only in the two-key order of the whole tune.
 std::span<const MelodyEntry> bars5a_entries();
 std::span<const MelodyEntry> bars63_entries();

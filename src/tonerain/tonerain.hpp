@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/note_bank.hpp"
+
 namespace tonerain {
 
 // Tempo and track geometry.
@@ -46,14 +48,15 @@ inline constexpr double IDLE_SECONDS = 10;
 // How often a wrong key tries to draw a note of the group other than the line's.
 inline constexpr int STRAY_NOTE_TRIES = 30;
 
-// The keys of the note sound bank; Pause names the rest.
+// The keys of the note sound bank, in the order of NOTE_BANK; Pause names the rest.
 enum class Note { As3, C4, D4, Ds4, E4, F4, G4, Gs4, A4, As4, C5, Pause };
 inline constexpr std::array<Note, 12> all_notes{Note::As3, Note::C4,  Note::D4, Note::Ds4,
                                                 Note::E4,  Note::F4,  Note::G4, Note::Gs4,
                                                 Note::A4,  Note::As4, Note::C5, Note::Pause};
 // "a#3", "c4", ... "pause": the bank key, also the sound file's stem.
-inline constexpr std::array<std::string_view, 12> note_names{
-    "a#3", "c4", "d4", "d#4", "e4", "f4", "g4", "g#4", "a4", "a#4", "c5", "pause"};
+inline constexpr const auto& note_names = buzz::NOTE_BANK;
+static_assert(note_names.size() == all_notes.size());
+static_assert(note_names.back() == buzz::REST_NOTE);
 std::string_view note_name(Note note);
 std::optional<Note> note_from_name(std::string_view name);
 
@@ -73,6 +76,37 @@ class Random {
 
  private:
   std::mt19937 gen_;
+};
+
+// The groups of bars the player chooses one by one, named as in the score;
+// none while no group is chosen. Each keeps its group id as its value
+// (bars41 is 41), which is how the scenario driver prints it.
+enum class Group {
+  none = 0,
+  bars1 = 1,
+  bars2 = 2,
+  bars3 = 3,
+  bars4 = 4,
+  bars41 = 41,
+  bars42 = 42,
+  bars5 = 5,
+  bars6 = 6,
+  bars61 = 61,
+  bars62 = 62,
+};
+// The ten groups that can be chosen, in the order the score lists them.
+inline constexpr std::array<Group, 10> all_groups{
+    Group::bars1,  Group::bars2, Group::bars3, Group::bars4,  Group::bars41,
+    Group::bars42, Group::bars5, Group::bars6, Group::bars61, Group::bars62};
+constexpr int group_id(Group group) { return static_cast<int>(group); }
+// "bars1" ... "bars62", or "none".
+std::string_view group_name(Group group);
+
+// What pressing a key would do while no melody runs.
+enum class Hint {
+  None = 0,           // it starts nothing
+  ContinuesTune = 1,  // it starts the group that carries the tune on in its full order
+  OtherGroup = 2,     // it starts another allowed group
 };
 
 struct BoxParams {
@@ -115,8 +149,8 @@ struct EngineState {
   bool one_key_mode = false;
   int note_moe = 15;
   double waiting = 0;
-  int playing_bars = 0;
-  int played_bars = 0;
+  Group playing_bars = Group::none;
+  Group played_bars = Group::none;
   bool reprise = true;
   bool playing_now = false;
   int playing_note = 0;
@@ -127,14 +161,21 @@ struct EngineState {
   bool operator==(const EngineState&) const = default;
 };
 
+// The entry and the line at playing_note, or null where the list does not
+// reach it: the melody is emptied when it ends while its lines fall on, and
+// the idle reset empties both but leaves playing_note where it was.
+const MelodyEntry* current_entry(const EngineState& state);
+NoteLine* current_line(EngineState& state);
+const NoteLine* current_line(const EngineState& state);
+
 // The group graph and the melody.
 void note_lines_extend(EngineState& state);
-void create_tonerain(EngineState& state, std::optional<int> specific_bars = std::nullopt);
+void create_tonerain(EngineState& state, std::optional<Group> specific_bars = std::nullopt);
 void reset_tonerain(EngineState& state);
 BarBox get_playing_bar_box_params();
 bool chose_next_bars(EngineState& state, Key key);
-// Hints for Left, Middle, Right: 0 starts nothing, 1 continues the tune, 2 another group.
-std::array<int, 3> possible_next_bars(const EngineState& state);
+// Hints for Left, Middle, Right, in that order.
+std::array<Hint, 3> possible_next_bars(const EngineState& state);
 
 // One-key play shows every line in the middle column; applied after each update.
 void one_key_layout(EngineState& state);

@@ -48,7 +48,7 @@ TEST_F(ShellTest, KeysReachTheEngineOnlyWithTheCurtainAtRestOutsideResultsAndAut
     sounds.clear();
     on_key_down(app, SDL_SCANCODE_A);
     on_key_up(app, SDL_SCANCODE_A);
-    EXPECT_EQ(app.engine.playing_bars, c.reaches ? 1 : 0);
+    EXPECT_EQ(app.engine.playing_bars, c.reaches ? tonerain::Group::bars1 : tonerain::Group::none);
     EXPECT_EQ(sounds.size(),
               c.reaches ? 4u : 0u);  // fade + play on the press, fade + play on the release
   }
@@ -163,7 +163,7 @@ TEST(ShellWithoutSound, NoAudioDeviceMeansASilentGameThatStillPlays) {
     on_key_down(app, SDL_SCANCODE_A);
     update(app, 1.0 / 60);
     on_key_up(app, SDL_SCANCODE_A);
-    EXPECT_EQ(app.engine.playing_bars, 1);
+    EXPECT_EQ(app.engine.playing_bars, tonerain::Group::bars1);
     EXPECT_EQ(heard.size(), 4u);
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -4,10 +4,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "kit/animation.hpp"
 #include "kit/frame_files.hpp"
 
 namespace buzz::testing {
+
+// The frame an animation shows after each of `count` steps of `dt` seconds.
+inline std::vector<int> frames_stepped(Animation& animation, double dt, int count) {
+  std::vector<int> frames;
+  for (int i = 0; i < count; ++i) {
+    animation.check_state(dt);
+    frames.push_back(animation.state);
+  }
+  return frames;
+}
 
 // Zumi's frame k (from 1) of a facing is (base + k) × (80 + k).
 inline int zumi_base_width(const std::string& facing) {
@@ -42,9 +54,9 @@ inline void write_character_files(const DataDir& data) {
     data.sequence(stem + "_left_fly", 4, gnatling_base_width(colour), 10);
     data.sequence(stem + "_right_fly", 4, gnatling_base_width(colour), 20);
   }
-  const std::pair<const char*, std::uint8_t> spotlight[] = {
-      {"images/vignette", LOOP_RED}, {"images/vignette_push", PUSH_RED},
-      {"images/vignette_shrink", SHRINK_RED}};
+  const std::pair<const char*, std::uint8_t> spotlight[] = {{"images/vignette", LOOP_RED},
+                                                            {"images/vignette_push", PUSH_RED},
+                                                            {"images/vignette_shrink", SHRINK_RED}};
   for (const auto& [stem, red] : spotlight) {
     for (int k = 0; k < 8; ++k) {
       data.png(std::string(stem) + std::to_string(k + 1) + ".png", 6, 4,

@@ -155,7 +155,6 @@ class ZumiTest : public ::testing::Test {
 
 TEST_F(ZumiTest, NewZumiStandsInTheMiddleFacingDownRight) {
   EXPECT_EQ(zumi.get_position(), (Vec2{500, 500}));
-  EXPECT_DOUBLE_EQ(zumi.speed, 60);
   EXPECT_EQ(zumi.direction, (Vec2{1, -1}));
   EXPECT_FALSE(zumi.moving);
   // Her facing (1, -1) would say UP_RIGHT; she shows DOWN_RIGHT until her first step.
@@ -168,17 +167,41 @@ TEST_F(ZumiTest, NewZumiStandsInTheMiddleFacingDownRight) {
   ASSERT_EQ(zumi.animator.size(), 4u);
   for (const auto& [key, facing] : keys) {
     SCOPED_TRACE(key);
-    const Animation& a = animation(key);
+    Animation& a = animation(key);
     ASSERT_EQ(a.frame_count(), 4);
-    EXPECT_DOUBLE_EQ(a.length, 1.2);
-    EXPECT_DOUBLE_EQ(a.middle_time, 0.3);
-    EXPECT_TRUE(a.loop);
     EXPECT_EQ(a.idle_state, 0);
     EXPECT_EQ(a.state, 0);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(a.frame(k).w, testing::zumi_base_width(facing) + k + 1) << "frame " << k;
       EXPECT_EQ(a.frame(k).h, 80 + k + 1) << "frame " << k;
     }
+    // A step of the walk every 0.3 s, round and round: 1.2 s for the four frames.
+    a.check_state(0.29);
+    EXPECT_EQ(a.state, 0);
+    EXPECT_EQ(testing::frames_stepped(a, 0.3, 4), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_FALSE(a.end_of_animation);
+  }
+}
+
+TEST_F(ZumiTest, WalksSixtyPixelsASecond) {
+  struct Case {
+    const char* name;
+    Vec2 goal;
+    Vec2 end;
+  };
+  const double diagonal = 60 / std::sqrt(2.0);
+  const std::vector<Case> cases = {
+      {"right", {900, 500}, {560, 500}},
+      {"up", {500, 100}, {500, 440}},
+      {"down and left", {100, 900}, {500 - diagonal, 500 + diagonal}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Zumi z = set_zumi_character(canvas.gfx);
+    z.moving = true;
+    for (int frame = 0; frame < 60; ++frame) z.move(c.goal, 1.0 / 60, ground);
+    EXPECT_NEAR(z.x, c.end.x, 1e-9);
+    EXPECT_NEAR(z.y, c.end.y, 1e-9);
   }
 }
 

@@ -63,15 +63,18 @@ TEST_F(SwarmTest, GnatlingIsBuiltFromThreeDrawsInOrder) {
   // The yellow files: left frames are 10 + k tall, right ones 20 + k.
   for (const auto& [key, height] : {std::pair{"LEFT", 10}, std::pair{"RIGHT", 20}}) {
     SCOPED_TRACE(key);
-    const Animation& a = g.animator.animation(key);
+    Animation a = g.animator.animation(key);  // a copy to step
     ASSERT_EQ(a.frame_count(), 4);
-    EXPECT_DOUBLE_EQ(a.length, 0.1);
-    EXPECT_TRUE(a.loop);
     EXPECT_EQ(a.idle_state, 0);
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(a.frame(k).w, gnatling_base_width("yellow") + k + 1);
       EXPECT_EQ(a.frame(k).h, height + k + 1);
     }
+    // A wing beat every 0.025 s, round and round: 0.1 s for the four frames.
+    a.check_state(0.02);
+    EXPECT_EQ(a.state, 0);
+    EXPECT_EQ(testing::frames_stepped(a, 0.025, 4), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_FALSE(a.end_of_animation);
   }
 }
 

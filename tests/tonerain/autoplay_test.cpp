@@ -104,8 +104,8 @@ void plays_the_whole_tune_then_starts_again(bool one_key_mode) {
       ASSERT_EQ(note, tune[at].note) << "entry " << at;  // a rest stays silent
       ++frames_of[at];
     }
-    EXPECT_EQ(state.playing_bars, 0);
-    EXPECT_EQ(state.played_bars, 0);
+    EXPECT_EQ(state.playing_bars, Group::none);
+    EXPECT_EQ(state.played_bars, Group::none);
     EXPECT_TRUE(state.playing_now);
   }
   for (std::size_t i = 0; i < tune.size(); ++i) {

@@ -15,8 +15,11 @@ namespace {
 using testing::playing;
 using testing::three_keys;
 
+using enum Group;
+
 constexpr std::array<Key, 3> keys{Key::Left, Key::Middle, Key::Right};
-constexpr std::array<int, 11> every_played_bars{0, 1, 2, 3, 4, 41, 42, 5, 6, 61, 62};
+constexpr std::array<Group, 11> every_played_bars{none,   bars1, bars2, bars3,  bars4, bars41,
+                                                  bars42, bars5, bars6, bars61, bars62};
 
 TEST(Names, KeysAndNotesRoundTrip) {
   EXPECT_EQ(key_name(Key::Left), "Left");
@@ -132,18 +135,18 @@ TEST(NoteLines, StackWithoutGapsFromTheHitLineUp) {
 }
 
 TEST(CreateTonerain, BuildsAGroupAndTouchesNothingElse) {
-  EngineState state = playing(three_keys(), 6);
+  EngineState state = playing(three_keys(), bars6);
   state.playing_note = 2;
-  state.played_bars = 5;
+  state.played_bars = bars5;
   state.reprise = false;
   state.score = 42;
   state.waiting = 3;
   state.playing_time = 0.2;
   EngineState expected = state;
 
-  create_tonerain(state, 61);
+  create_tonerain(state, bars61);
 
-  const auto group = group_entries(61);
+  const auto group = group_entries(bars61);
   expected.melody.assign(group.begin(), group.end());
   expected.note_lines.clear();
   note_lines_extend(expected);
@@ -180,12 +183,12 @@ TEST(CreateTonerain, WholeTuneFollowsTheMode) {
 }
 
 TEST(ResetTonerain, BackToTheStartButForTheTwoModes) {
-  EngineState state = playing(three_keys(), 42);
+  EngineState state = playing(three_keys(), bars42);
   state.easy_add = 10;
   state.one_key_mode = true;
   state.score = 77;
   state.waiting = 4;
-  state.played_bars = 4;
+  state.played_bars = bars4;
   state.reprise = false;
   state.playing_note = 1;
   state.playing_time = 0.3;
@@ -199,22 +202,24 @@ TEST(ResetTonerain, BackToTheStartButForTheTwoModes) {
 }
 
 struct Transition {
-  int played_bars;
+  Group played_bars;
   Key key;
-  int next;
-  std::optional<bool> reprise;  // none: left as it was
+  Group next;
+  std::optional<bool> reprise;  // nullopt: left as it was
 };
 
 const std::vector<Transition> graph{
-    {0, Key::Left, 1, {}},       {41, Key::Left, 1, {}},   {62, Key::Left, 1, {}},
-    {1, Key::Left, 2, {}},       {2, Key::Left, 1, {}},    {2, Key::Middle, 3, {}},
-    {3, Key::Left, 1, {}},       {3, Key::Right, 4, {}},   {4, Key::Middle, 41, false},
-    {4, Key::Right, 42, true},   {42, Key::Middle, 5, {}}, {5, Key::Middle, 6, {}},
-    {6, Key::Middle, 61, false}, {6, Key::Left, 62, true}, {61, Key::Right, 42, {}},
-    {61, Key::Middle, 41, {}},
+    {none, Key::Left, bars1, {}},        {bars41, Key::Left, bars1, {}},
+    {bars62, Key::Left, bars1, {}},      {bars1, Key::Left, bars2, {}},
+    {bars2, Key::Left, bars1, {}},       {bars2, Key::Middle, bars3, {}},
+    {bars3, Key::Left, bars1, {}},       {bars3, Key::Right, bars4, {}},
+    {bars4, Key::Middle, bars41, false}, {bars4, Key::Right, bars42, true},
+    {bars42, Key::Middle, bars5, {}},    {bars5, Key::Middle, bars6, {}},
+    {bars6, Key::Middle, bars61, false}, {bars6, Key::Left, bars62, true},
+    {bars61, Key::Right, bars42, {}},    {bars61, Key::Middle, bars41, {}},
 };
 
-std::optional<Transition> edge(int played_bars, Key key) {
+std::optional<Transition> edge(Group played_bars, Key key) {
   for (const Transition& t : graph) {
     if (t.played_bars == played_bars && t.key == key) return t;
   }
@@ -222,9 +227,9 @@ std::optional<Transition> edge(int played_bars, Key key) {
 }
 
 // The engine as it stands after group `played_bars` ended, its lines still falling.
-EngineState after_group(int played_bars, bool reprise) {
+EngineState after_group(Group played_bars, bool reprise) {
   EngineState state;
-  if (played_bars != 0) {
+  if (played_bars != none) {
     create_tonerain(state, played_bars);
     state.melody.clear();
     state.playing_note = static_cast<int>(state.note_lines.size()) - 1;
@@ -258,14 +263,14 @@ TEST(ChoseNextBars, EveryEdgeOfTheGraphStartsItsGroup) {
 }
 
 TEST(ChoseNextBars, AKeyOffTheGraphOnlyClearsPlayingBars) {
-  for (int played : every_played_bars) {
+  for (Group played : every_played_bars) {
     for (Key key : keys) {
       if (edge(played, key)) continue;
       for (bool reprise : {true, false}) {
         SCOPED_TRACE(::testing::Message() << "after " << played << " " << key_name(key));
         EngineState state = after_group(played, reprise);
         EngineState expected = state;
-        expected.playing_bars = 0;
+        expected.playing_bars = none;
         EXPECT_FALSE(chose_next_bars(state, key));
         EXPECT_EQ(state, expected);
       }
@@ -274,13 +279,13 @@ TEST(ChoseNextBars, AKeyOffTheGraphOnlyClearsPlayingBars) {
 }
 
 TEST(ChoseNextBars, OneKeyModeAlwaysStartsTheWholeTune) {
-  for (int played : every_played_bars) {
+  for (Group played : every_played_bars) {
     for (Key key : keys) {
       EngineState state = after_group(played, false);
       state.one_key_mode = true;
       ASSERT_TRUE(chose_next_bars(state, key));
       EXPECT_EQ(state.melody, whole_tune(true));
-      EXPECT_EQ(state.playing_bars, 0);
+      EXPECT_EQ(state.playing_bars, none);
       EXPECT_EQ(state.played_bars, played);
       EXPECT_FALSE(state.reprise);
     }
@@ -288,18 +293,25 @@ TEST(ChoseNextBars, OneKeyModeAlwaysStartsTheWholeTune) {
 }
 
 TEST(PossibleNextBars, HintsForEveryGroupFinishedLast) {
+  // off: the key starts nothing; tune: it carries the tune on; other: another group.
+  constexpr Hint off = Hint::None, tune = Hint::ContinuesTune, other = Hint::OtherGroup;
   struct Row {
-    int played_bars;
+    Group played_bars;
     bool reprise;
-    std::array<int, 3> hints;
+    std::array<Hint, 3> hints;
   };
   const std::vector<Row> rows{
-      {0, true, {1, 0, 0}},  {0, false, {1, 0, 0}},  {41, true, {1, 0, 0}}, {41, false, {1, 0, 0}},
-      {62, true, {1, 0, 0}}, {62, false, {1, 0, 0}}, {1, true, {1, 0, 0}},  {1, false, {1, 0, 0}},
-      {2, true, {2, 1, 0}},  {2, false, {2, 1, 0}},  {3, true, {2, 0, 1}},  {3, false, {2, 0, 1}},
-      {4, true, {0, 1, 2}},  {4, false, {0, 2, 1}},  {42, true, {0, 1, 0}}, {42, false, {0, 1, 0}},
-      {5, true, {0, 1, 0}},  {5, false, {0, 1, 0}},  {6, true, {2, 1, 0}},  {6, false, {1, 2, 0}},
-      {61, true, {0, 2, 1}}, {61, false, {0, 2, 1}},
+      {none, true, {tune, off, off}},     {none, false, {tune, off, off}},
+      {bars41, true, {tune, off, off}},   {bars41, false, {tune, off, off}},
+      {bars62, true, {tune, off, off}},   {bars62, false, {tune, off, off}},
+      {bars1, true, {tune, off, off}},    {bars1, false, {tune, off, off}},
+      {bars2, true, {other, tune, off}},  {bars2, false, {other, tune, off}},
+      {bars3, true, {other, off, tune}},  {bars3, false, {other, off, tune}},
+      {bars4, true, {off, tune, other}},  {bars4, false, {off, other, tune}},
+      {bars42, true, {off, tune, off}},   {bars42, false, {off, tune, off}},
+      {bars5, true, {off, tune, off}},    {bars5, false, {off, tune, off}},
+      {bars6, true, {other, tune, off}},  {bars6, false, {tune, other, off}},
+      {bars61, true, {off, other, tune}}, {bars61, false, {off, other, tune}},
   };
   for (const Row& row : rows) {
     const EngineState state = after_group(row.played_bars, row.reprise);
@@ -309,12 +321,12 @@ TEST(PossibleNextBars, HintsForEveryGroupFinishedLast) {
 }
 
 TEST(PossibleNextBars, HintedKeysAreExactlyTheKeysThatStartAGroup) {
-  for (int played : every_played_bars) {
+  for (Group played : every_played_bars) {
     for (bool reprise : {true, false}) {
       const auto hints = possible_next_bars(after_group(played, reprise));
       for (std::size_t k = 0; k < keys.size(); ++k) {
         EngineState state = after_group(played, reprise);
-        EXPECT_EQ(hints[k] != 0, chose_next_bars(state, keys[k]))
+        EXPECT_EQ(hints[k] != Hint::None, chose_next_bars(state, keys[k]))
             << "after " << played << " " << key_name(keys[k]);
       }
     }
@@ -323,21 +335,22 @@ TEST(PossibleNextBars, HintedKeysAreExactlyTheKeysThatStartAGroup) {
 
 TEST(PossibleNextBars, FollowingTheMarkedKeysPlaysTheWholeTuneInOrder) {
   struct Step {
-    int group;
+    Group group;
     bool reprise;  // after choosing it
   };
-  const std::vector<Step> path{{1, true},  {2, true},  {3, true},   {4, true},   {41, false},
-                               {1, false}, {2, false}, {3, false},  {4, false},  {42, true},
-                               {5, true},  {6, true},  {61, false}, {42, false}, {5, false},
-                               {6, false}, {62, true}, {1, true}};
+  const std::vector<Step> path{{bars1, true},   {bars2, true},   {bars3, true},  {bars4, true},
+                               {bars41, false}, {bars1, false},  {bars2, false}, {bars3, false},
+                               {bars4, false},  {bars42, true},  {bars5, true},  {bars6, true},
+                               {bars61, false}, {bars42, false}, {bars5, false}, {bars6, false},
+                               {bars62, true},  {bars1, true}};
   EngineState state;
   Random random;
   for (const Step& step : path) {
     SCOPED_TRACE(::testing::Message() << "group " << step.group);
     const auto hints = possible_next_bars(state);
-    ASSERT_EQ(std::count(hints.begin(), hints.end(), 1), 1);
-    const Key key =
-        keys[static_cast<std::size_t>(std::find(hints.begin(), hints.end(), 1) - hints.begin())];
+    ASSERT_EQ(std::count(hints.begin(), hints.end(), Hint::ContinuesTune), 1);
+    const Key key = keys[static_cast<std::size_t>(
+        std::find(hints.begin(), hints.end(), Hint::ContinuesTune) - hints.begin())];
 
     EXPECT_EQ(play_key_down(state, key, random), group_entries(step.group).front().note);
     EXPECT_EQ(state.playing_bars, step.group);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "play_helpers.hpp"
@@ -21,7 +22,7 @@ class EasyOrNot : public ::testing::TestWithParam<int> {
  protected:
   int easy() const { return GetParam(); }
   EngineState fixture() const {
-    EngineState state = playing(three_keys(), 5);
+    EngineState state = playing(three_keys(), Group::bars5);
     state.easy_add = easy();
     state.score = 50;
     return state;
@@ -68,8 +69,8 @@ TEST_P(EasyOrNot, APressThatStartsNothingCostsAndSoundsAStrayNote) {
 TEST(PlayKeyDown, ThePressThatStartsAGroupIsAHitOnItsFirstLine) {
   EngineState state;
   Random random;
-  EXPECT_EQ(play_key_down(state, Key::Left, random), group_entries(1).front().note);
-  EXPECT_EQ(state.playing_bars, 1);
+  EXPECT_EQ(play_key_down(state, Key::Left, random), group_entries(Group::bars1).front().note);
+  EXPECT_EQ(state.playing_bars, Group::bars1);
   EXPECT_DOUBLE_EQ(state.score, 5);
   EXPECT_TRUE(state.note_lines[0].pressed);
 }
@@ -176,7 +177,7 @@ TEST(PlayKeyUp, OtherKeysAndAnEmptyMelodyChangeNothing) {
 }
 
 TEST(PlayKeyUp, ReleasingTheLastLineEndsTheMelodyButKeepsItsLines) {
-  EngineState state = playing(three_keys(), 42);
+  EngineState state = playing(three_keys(), Group::bars42);
   state.playing_note = 2;
   state.note_lines[2].pressed = true;
   state.note_lines[2].height = 3;
@@ -184,9 +185,68 @@ TEST(PlayKeyUp, ReleasingTheLastLineEndsTheMelodyButKeepsItsLines) {
   EXPECT_TRUE(state.melody.empty());
   EXPECT_EQ(state.note_lines.size(), 3u);
   EXPECT_EQ(state.playing_note, 2);
-  EXPECT_EQ(state.played_bars, 42);
+  EXPECT_EQ(state.played_bars, Group::bars42);
   EXPECT_FALSE(state.playing_now);
-  EXPECT_EQ(possible_next_bars(state), (std::array{0, 1, 0}));
+  EXPECT_EQ(possible_next_bars(state), (std::array{Hint::None, Hint::ContinuesTune, Hint::None}));
+}
+
+// The melody and its lines share playing_note, but a finished melody is emptied
+// while its lines fall on, and the idle reset empties both and leaves
+// playing_note where it was: whatever is read at playing_note must be there.
+TEST(CurrentEntryAndLine, AreThereOnlyWhileTheirListReachesPlayingNote) {
+  EngineState mid = playing(three_keys());
+  mid.playing_note = 1;
+
+  EngineState ended = playing(three_keys(), Group::bars42);
+  ended.playing_note = 2;
+  ended.note_lines[2].height = 3;
+  play_key_up(ended, Key::Right);
+  ASSERT_TRUE(ended.melody.empty());
+
+  EngineState idle = ended;
+  state_update(idle, 11);  // past the idle limit
+  ASSERT_TRUE(idle.note_lines.empty());
+  ASSERT_EQ(idle.playing_note, 2);
+
+  EngineState past_end = playing(three_keys());
+  past_end.playing_note = 3;
+  EngineState negative = playing(three_keys());
+  negative.playing_note = -1;
+
+  struct Case {
+    const char* name;
+    EngineState* state;
+    bool has_entry;
+    bool has_line;
+  };
+  for (const Case& c :
+       {Case{"in a melody", &mid, true, true}, Case{"after the melody ended", &ended, false, true},
+        Case{"after the idle reset", &idle, false, false},
+        Case{"past the last line", &past_end, false, false},
+        Case{"before the first line", &negative, false, false}}) {
+    SCOPED_TRACE(c.name);
+    EngineState& state = *c.state;
+    const std::size_t at = static_cast<std::size_t>(state.playing_note);
+    EXPECT_EQ(current_entry(state), c.has_entry ? &state.melody[at] : nullptr);
+    EXPECT_EQ(current_line(state), c.has_line ? &state.note_lines[at] : nullptr);
+    EXPECT_EQ(current_line(std::as_const(state)), current_line(state));
+    if (c.has_entry) continue;
+
+    // With no entry to judge, a release of any key changes nothing.
+    const EngineState before = state;
+    for (Key key : {Key::Left, Key::Middle, Key::Right}) {
+      EXPECT_EQ(play_key_up(state, key), Note::Pause);
+      EXPECT_EQ(state, before);
+    }
+    // With no line to follow, a frame update moves no line and only decays.
+    if (!c.has_line) {
+      state.score = 50;
+      state.waiting = 0;
+      state_update(state, 0.1);
+      EXPECT_EQ(state.note_lines, before.note_lines);
+      EXPECT_DOUBLE_EQ(state.score, 50 - 2.5);
+    }
+  }
 }
 
 TEST_P(EasyOrNot, ATooEarlyPressLeavesTheLineToBeJudgedByItsFullHeight) {
@@ -229,19 +289,19 @@ TEST(PlayKeyDown, TheNextKeyWhileHoldingReleasesTheHeldLineFirst) {
 
 TEST(PlayKeyDown, GroupsChainWhenTheNextGroupsKeyIsPressedWhileHolding) {
   EngineState state;
-  state.played_bars = 1;
+  state.played_bars = Group::bars1;
   Random random;
   play_key_down(state, Key::Left, random);
-  ASSERT_EQ(state.playing_bars, 2);
+  ASSERT_EQ(state.playing_bars, Group::bars2);
   state.playing_note = 9;  // skip to group 2's last line, held and nearly eaten
   state.note_lines[9].y = 705;
   state.note_lines[9].pressed = true;
   state.note_lines[9].height = 8;
   state.score = 40;
 
-  EXPECT_EQ(play_key_down(state, Key::Middle, random), group_entries(3).front().note);
-  EXPECT_EQ(state.played_bars, 2);
-  EXPECT_EQ(state.playing_bars, 3);
+  EXPECT_EQ(play_key_down(state, Key::Middle, random), group_entries(Group::bars3).front().note);
+  EXPECT_EQ(state.played_bars, Group::bars2);
+  EXPECT_EQ(state.playing_bars, Group::bars3);
   EXPECT_TRUE(state.playing_now);
   EXPECT_EQ(state.playing_note, 0);
   EXPECT_TRUE(state.note_lines[0].pressed);
@@ -271,19 +331,19 @@ TEST(OneKeyMode, EveryPressAndReleaseIsJudgedAgainstTheCurrentLine) {
 TEST(OneKeyMode, AnyKeyPlaysTheWholeTuneAndItsEndLeavesNoGroupBehind) {
   EngineState state;
   state.one_key_mode = true;
-  state.played_bars = 5;
+  state.played_bars = Group::bars5;
   Random random;
   EXPECT_EQ(play_key_down(state, Key::Right, random), whole_tune(true).front().note);
   EXPECT_EQ(state.melody.size(), 149u);
-  EXPECT_EQ(state.playing_bars, 0);
+  EXPECT_EQ(state.playing_bars, Group::none);
   EXPECT_DOUBLE_EQ(state.score, 5);
 
   state.playing_note = 148;
   state.note_lines[148].height = 0;
   play_key_up(state, Key::Middle);
   EXPECT_FALSE(state.playing_now);
-  EXPECT_EQ(state.played_bars, 0);
-  EXPECT_EQ(possible_next_bars(state), (std::array{1, 0, 0}));
+  EXPECT_EQ(state.played_bars, Group::none);
+  EXPECT_EQ(possible_next_bars(state), (std::array{Hint::ContinuesTune, Hint::None, Hint::None}));
 }
 
 TEST(Score, KeyEventsLeaveItUnclampedUntilTheNextFrameUpdate) {
@@ -371,7 +431,7 @@ TEST_P(EasyOrNot, IdleResetAfterTenSecondsOrFifteenInEasyMode) {
   const int limit_steps = easy() ? 30 : 20;  // of half a second
   EngineState state = fixture();
   state.playing_note = 1;
-  state.played_bars = 3;
+  state.played_bars = Group::bars3;
   state.reprise = false;
 
   for (int i = 0; i < limit_steps - 1; ++i) state_update(state, 0.5);
@@ -384,14 +444,14 @@ TEST_P(EasyOrNot, IdleResetAfterTenSecondsOrFifteenInEasyMode) {
   state_update(state, 0.5);
   EXPECT_TRUE(state.melody.empty());
   EXPECT_TRUE(state.note_lines.empty());
-  EXPECT_EQ(state.played_bars, 0);
+  EXPECT_EQ(state.played_bars, Group::none);
   EXPECT_DOUBLE_EQ(state.score, 0);
   EXPECT_FALSE(state.playing_now);
   EXPECT_TRUE(state.reprise);
   EXPECT_EQ(state.playing_note, 2);
-  EXPECT_EQ(state.playing_bars, 5);
+  EXPECT_EQ(state.playing_bars, Group::bars5);
   EXPECT_DOUBLE_EQ(state.waiting, limit_steps * 0.5 + 0.5);
-  EXPECT_EQ(possible_next_bars(state), (std::array{1, 0, 0}));
+  EXPECT_EQ(possible_next_bars(state), (std::array{Hint::ContinuesTune, Hint::None, Hint::None}));
 
   state.score = 30;  // the reset repeats every frame until a press
   state_update(state, testing::frame);
@@ -400,7 +460,7 @@ TEST_P(EasyOrNot, IdleResetAfterTenSecondsOrFifteenInEasyMode) {
   Random random;
   play_key_down(state, Key::Left, random);
   EXPECT_EQ(state.waiting, 0);
-  EXPECT_EQ(state.playing_bars, 1);
+  EXPECT_EQ(state.playing_bars, Group::bars1);
 }
 
 }  // namespace

@@ -3,16 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "tonerain/tonerain.hpp"
+
+namespace tonerain {
+
+// Failures name the group and the hint instead of printing raw bytes.
+inline std::ostream& operator<<(std::ostream& out, Group group) { return out << group_name(group); }
+inline std::ostream& operator<<(std::ostream& out, Hint hint) {
+  switch (hint) {
+    case Hint::ContinuesTune:
+      return out << "continues the tune";
+    case Hint::OtherGroup:
+      return out << "another group";
+    case Hint::None:
+      break;
+  }
+  return out << "nothing";
+}
+
+}  // namespace tonerain
 
 namespace tonerain::testing {
 
 inline constexpr double frame = 1.0 / 60;
 
 // An engine in the middle of a melody, its first line on the hit line.
-inline EngineState playing(std::vector<MelodyEntry> melody, int playing_bars = 0) {
+inline EngineState playing(std::vector<MelodyEntry> melody, Group playing_bars = Group::none) {
   EngineState state;
   state.melody = std::move(melody);
   note_lines_extend(state);

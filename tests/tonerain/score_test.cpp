@@ -16,36 +16,53 @@ namespace {
 using Entries = std::vector<MelodyEntry>;
 
 Entries entries(std::span<const MelodyEntry> group) { return {group.begin(), group.end()}; }
-Entries group(int id) { return entries(group_entries(id)); }
+using enum Group;
+
+Entries group(Group g) { return entries(group_entries(g)); }
 
 bool is_rest(const MelodyEntry& e) { return e.note == Note::Pause; }
 
 // Every group, chosen ones and the two of the whole tune alike.
-std::vector<std::pair<std::string, Entries>> all_groups() {
+std::vector<std::pair<std::string, Entries>> every_group() {
   std::vector<std::pair<std::string, Entries>> groups;
-  for (int id : group_ids) groups.emplace_back("bars" + std::to_string(id), group(id));
+  for (Group g : all_groups) groups.emplace_back(group_name(g), group(g));
   groups.emplace_back("bars5a", entries(bars5a_entries()));
   groups.emplace_back("bars63", entries(bars63_entries()));
   return groups;
 }
 
 TEST(Tune, ChosenGroupsHaveTheirLengthsAndStartOnTheirKey) {
+  // The id is the number the scenario driver prints for the group.
   struct Row {
+    Group group;
     int id;
+    std::string_view name;
     std::size_t size;
     Key first;
   };
-  const Row rows[]{{1, 10, Key::Left},   {2, 10, Key::Left},   {3, 10, Key::Middle},
-                   {4, 19, Key::Right},  {41, 1, Key::Middle}, {42, 1, Key::Right},
-                   {5, 12, Key::Middle}, {6, 7, Key::Middle},  {61, 3, Key::Middle},
-                   {62, 7, Key::Left}};
-  for (const Row& row : rows) {
-    const Entries g = group(row.id);
-    ASSERT_EQ(g.size(), row.size) << "group " << row.id;
-    EXPECT_EQ(g.front().key, row.first) << "group " << row.id;
-    EXPECT_TRUE(std::none_of(g.begin(), g.end(), is_rest)) << "group " << row.id;
+  const Row rows[]{{bars1, 1, "bars1", 10, Key::Left},     {bars2, 2, "bars2", 10, Key::Left},
+                   {bars3, 3, "bars3", 10, Key::Middle},   {bars4, 4, "bars4", 19, Key::Right},
+                   {bars41, 41, "bars41", 1, Key::Middle}, {bars42, 42, "bars42", 1, Key::Right},
+                   {bars5, 5, "bars5", 12, Key::Middle},   {bars6, 6, "bars6", 7, Key::Middle},
+                   {bars61, 61, "bars61", 3, Key::Middle}, {bars62, 62, "bars62", 7, Key::Left}};
+  ASSERT_EQ(std::size(rows), all_groups.size());
+  for (std::size_t i = 0; i < all_groups.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(all_groups[i], row.group);
+    EXPECT_EQ(group_id(row.group), row.id);
+    EXPECT_EQ(group_name(row.group), row.name);
+    const Entries g = group(row.group);
+    ASSERT_EQ(g.size(), row.size);
+    EXPECT_EQ(g.front().key, row.first);
+    EXPECT_TRUE(std::none_of(g.begin(), g.end(), is_rest));
   }
-  for (int stranger : {0, 7, 43, 63, -1}) EXPECT_TRUE(group_entries(stranger).empty()) << stranger;
+  EXPECT_EQ(group_id(none), 0);
+  EXPECT_EQ(group_name(none), "none");
+  // No group, and numbers that are no group's id, have no entries.
+  for (int stranger : {0, 7, 43, 63, -1}) {
+    EXPECT_TRUE(group_entries(static_cast<Group>(stranger)).empty()) << stranger;
+  }
 }
 
 TEST(Tune, TheBreathingRefrainAndTheClosingGroup) {
@@ -55,7 +72,7 @@ TEST(Tune, TheBreathingRefrainAndTheClosingGroup) {
   EXPECT_TRUE(is_rest(refrain[7]));
   refrain.erase(refrain.begin() + 7);
   refrain.erase(refrain.begin());
-  EXPECT_EQ(refrain, group(5));
+  EXPECT_EQ(refrain, group(bars5));
 
   const Entries closing = entries(bars63_entries());
   ASSERT_EQ(closing.size(), 2u);
@@ -66,7 +83,7 @@ TEST(Tune, TheBreathingRefrainAndTheClosingGroup) {
 
 TEST(Tune, RestsAreAllAlikeAndKeyedNone) {
   std::vector<int> rest_values;
-  for (const auto& [name, g] : all_groups()) {
+  for (const auto& [name, g] : every_group()) {
     for (const MelodyEntry& e : g) {
       EXPECT_EQ(is_rest(e), e.key == Key::None) << name;
       if (is_rest(e)) rest_values.push_back(e.value);
@@ -78,7 +95,7 @@ TEST(Tune, RestsAreAllAlikeAndKeyedNone) {
 }
 
 TEST(Tune, EveryGroupIsWholeBeatsOfAllowedValues) {
-  for (const auto& [name, g] : all_groups()) {
+  for (const auto& [name, g] : every_group()) {
     // A value-V entry lasts 4/V beats: count in 48ths of a beat.
     int length = 0;
     for (const MelodyEntry& e : g) {
@@ -92,7 +109,7 @@ TEST(Tune, EveryGroupIsWholeBeatsOfAllowedValues) {
 
 TEST(Tune, OnePitchAlwaysOnOneKeyLowToHigh) {
   std::map<Note, Key> key_of;
-  for (const auto& [name, g] : all_groups()) {
+  for (const auto& [name, g] : every_group()) {
     for (const MelodyEntry& e : g) {
       if (is_rest(e)) continue;
       const auto [it, fresh] = key_of.emplace(e.note, e.key);
@@ -110,7 +127,7 @@ TEST(Tune, OnePitchAlwaysOnOneKeyLowToHigh) {
 TEST(Tune, NoChosenGroupEndsOnASixteenth) {
   // Its last line, let go unpressed, would be judged in time but left
   // standing on the hit line, stopping the finished melody's track.
-  for (int id : group_ids) EXPECT_NE(group(id).back().value, 16) << "group " << id;
+  for (Group g : all_groups) EXPECT_NE(group(g).back().value, 16) << group_name(g);
 }
 
 TEST(Tune, WholeTuneInBothOrders) {
@@ -121,18 +138,20 @@ TEST(Tune, WholeTuneInBothOrders) {
   };
   const Entries bars5a = entries(bars5a_entries());
   const Entries bars63 = entries(bars63_entries());
-  const Entries verse = join({group(1), group(2), group(3), group(4)});
+  const Entries verse = join({group(bars1), group(bars2), group(bars3), group(bars4)});
 
   const Entries& two_keys = whole_tune(false);
   EXPECT_EQ(two_keys.size(), 155u);
-  EXPECT_EQ(two_keys, join({verse, group(41), verse, group(42), bars5a, group(6), group(61),
-                            group(42), bars5a, group(6), group(62), bars63}));
+  EXPECT_EQ(two_keys,
+            join({verse, group(bars41), verse, group(bars42), bars5a, group(bars6), group(bars61),
+                  group(bars42), bars5a, group(bars6), group(bars62), bars63}));
   EXPECT_EQ(std::count_if(two_keys.begin(), two_keys.end(), is_rest), 5);
 
   const Entries& one_key = whole_tune(true);
   EXPECT_EQ(one_key.size(), 149u);
-  EXPECT_EQ(one_key, join({verse, group(41), verse, group(42), group(5), group(6), group(61),
-                           group(42), group(5), group(6), group(62)}));
+  EXPECT_EQ(one_key,
+            join({verse, group(bars41), verse, group(bars42), group(bars5), group(bars6),
+                  group(bars61), group(bars42), group(bars5), group(bars6), group(bars62)}));
   EXPECT_TRUE(std::none_of(one_key.begin(), one_key.end(), is_rest));
 }
 

@@ -237,14 +237,14 @@ enum class Hint { None, Plain, Bordered };
 TEST_F(TrackTest, HintsFollowTheGroupGraph) {
   struct Case {
     std::string name;
-    int played_bars;
+    tonerain::Group played_bars;
     bool reprise;
     std::vector<Hint> hints;  // Left, Middle, Right
   };
   const std::vector<Case> cases = {
-      {"initial", 0, true, {Hint::Bordered, Hint::None, Hint::None}},
-      {"after group 2", 2, true, {Hint::Plain, Hint::Bordered, Hint::None}},
-      {"after group 61", 61, false, {Hint::None, Hint::Plain, Hint::Bordered}},
+      {"initial", tonerain::Group::none, true, {Hint::Bordered, Hint::None, Hint::None}},
+      {"after group 2", tonerain::Group::bars2, true, {Hint::Plain, Hint::Bordered, Hint::None}},
+      {"after group 61", tonerain::Group::bars61, false, {Hint::None, Hint::Plain, Hint::Bordered}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +289,7 @@ TEST_F(TrackTest, NoHintsWhilePlayingOrInOneKeyMode) {
     const Frame f = draw();
     return f.count(Gold) == 0 && f.count(Yellow) == 0;
   };
-  engine.played_bars = 2;
+  engine.played_bars = tonerain::Group::bars2;
   ASSERT_FALSE(no_hints());
   engine.playing_now = true;
   EXPECT_TRUE(no_hints());

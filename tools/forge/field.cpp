@@ -145,7 +145,7 @@ namespace {
 
 // The decoded mask must hold exactly the blocks that were meant: pure white
 // on every walkable pixel and nothing pure white elsewhere.
-void check_mask(const std::filesystem::path& file, const std::vector<bool>& blocks) {
+void verify_mask_reads_back(const std::filesystem::path& file, const std::vector<bool>& blocks) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (!loaded)
     throw std::runtime_error("cannot read back " + file.string() + ": " + IMG_GetError());
@@ -183,7 +183,7 @@ void forge_field(const std::filesystem::path& images) {
   const auto file = images / "background_mask.jpg";
   constexpr int lossless_quality = 100;
   mask.save_jpg(file, lossless_quality);
-  check_mask(file, blocks);
+  verify_mask_reads_back(file, blocks);
 }
 
 }  // namespace forge

@@ -39,7 +39,7 @@ void draw_icon(cairo_t* cr, double size) {
   cairo_restore(cr);
 }
 
-void check(cairo_surface_t* surface, const std::filesystem::path& file) {
+void verify_written(cairo_surface_t* surface, const std::filesystem::path& file) {
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     throw std::runtime_error("cannot write " + file.string() + ": " +
                              cairo_status_to_string(cairo_surface_status(surface)));
@@ -68,7 +68,7 @@ void forge_icons(const std::filesystem::path& hicolor) {
   draw_icon(cr, icon_units);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
-  check(surface, file);
+  verify_written(surface, file);
   cairo_surface_destroy(surface);
 }
 

@@ -3,13 +3,12 @@
 #include <string>
 
 #include "forge.hpp"
+#include "shared/note_bank.hpp"
 #include "sound.hpp"
 
 namespace forge {
 namespace {
 
-constexpr const char* note_names[] = {"a#3", "c4",  "d4", "d#4", "e4", "f4",
-                                      "g4",  "g#4", "a4", "a#4", "c5"};
 constexpr double note_seconds = 1.8;
 constexpr double rest_seconds = 0.25;
 // Every sound peaks at this level: the notes are equally loud and nothing clips.
@@ -45,11 +44,14 @@ void save(const std::filesystem::path& file, Samples samples) {
 }  // namespace
 
 void forge_sounds(const std::filesystem::path& sounds) {
-  for (const char* name : note_names) {
-    save(sounds / (std::string(name) + ".ogg"), voice(note_frequency(name), note_seconds));
+  for (const std::string_view name : buzz::NOTE_BANK) {
+    const auto file = sounds / (std::string(name) + ".ogg");
+    if (name == buzz::REST_NOTE) {
+      write_ogg(file, Samples(static_cast<std::size_t>(rest_seconds * sample_rate), 0.0f));
+    } else {
+      save(file, voice(note_frequency(name), note_seconds));
+    }
   }
-  write_ogg(sounds / "pause.ogg",
-            Samples(static_cast<std::size_t>(rest_seconds * sample_rate), 0.0f));
   save(sounds / "win.ogg", phrase(win_phrase));
   save(sounds / "lose.ogg", phrase(lose_phrase));
 }

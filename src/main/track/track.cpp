@@ -85,17 +85,17 @@ void draw_possible_positions(Gfx& gfx, const tonerain::EngineState& engine) {
   if (engine.playing_now || engine.one_key_mode) {
     return;
   }
-  const std::array<int, 3> hints = tonerain::possible_next_bars(engine);
+  const std::array<tonerain::Hint, 3> hints = tonerain::possible_next_bars(engine);
   for (int p = 1; p <= 3; ++p) {
-    const int hint = hints[static_cast<std::size_t>(p - 1)];
-    if (hint == 0) {
+    const tonerain::Hint hint = hints[static_cast<std::size_t>(p - 1)];
+    if (hint == tonerain::Hint::None) {
       continue;
     }
     const Rect box =
         Rect::midtop(column_x(p), tonerain::bar_y, tonerain::NoteLine::width, HINT_HEIGHT);
     gfx.fill_rect(box, colors::Gold);
-    if (hint == 1) {
-      gfx.draw_border(box, HINT_BORDER, colors::Yellow);  // the key that continues the tune
+    if (hint == tonerain::Hint::ContinuesTune) {
+      gfx.draw_border(box, HINT_BORDER, colors::Yellow);
     }
   }
 }
