@@ -67,6 +67,8 @@ struct App {
   std::optional<std::uint32_t> next_game_seed;
 
   Point mouse_pos{0, 0};
+  // The window changed size or mode since the pointer last moved in it (see dispatch_events).
+  bool window_changed_under_pointer = false;
   tonerain::Note current_note = tonerain::Note::Pause;  // the last note sound started
 
   // The key event being dispatched, for the frame log's note lines.

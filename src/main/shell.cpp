@@ -45,6 +45,17 @@ bool keys_reach_engine(const App& app) {
          app.game_state != GameState::Lose && !app.menu.settings.autoplay;
 }
 
+// After a resize or a switch of fullscreen SDL reports the pointer once more where it rests in
+// the window (and after a switch it has moved the system's pointer to keep its distance from the
+// window's corner), mapped to the picture as it is placed now, or as SDL believes it is placed
+// before the window manager has done it: a place the player never pointed at, often the corner.
+// Such a report moves nothing in the window; the game keeps the pointer it knew until the player
+// moves it. A replay's own events (of no window) always count.
+bool resting_pointer_report(const App& app, const SDL_MouseMotionEvent& motion) {
+  return app.window_changed_under_pointer && motion.xrel == 0 && motion.yrel == 0 &&
+         motion.windowID == SDL_GetWindowID(app.platform.window());
+}
+
 }  // namespace
 
 void start_up(App& app) {
@@ -255,12 +266,19 @@ void dispatch_events(App& app) {
         break;
       }
       case SDL_MOUSEMOTION: {
+        if (resting_pointer_report(app, event.motion)) break;
+        app.window_changed_under_pointer = false;
         const Point pos = app.platform.game_point({event.motion.x, event.motion.y});
         note_input(app, {DispatchedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, pos});
         on_mouse_move(app, pos);
         break;
       }
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && app.platform.scales_to_window()) {
+          app.window_changed_under_pointer = true;
+        }
+        app.gfx.redraw();
+        break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         // Shown, exposed, resized or reset: what the window shows may be gone.
