@@ -55,6 +55,8 @@ struct App {
   std::optional<Spotlight> spotlight;
 
   GameState game_state = GameState::Menu;
+  // Seconds the win or lose screen has been up with the curtain open.
+  double result_time = 0;
   Curtain curtain;
   Menu menu;
   // Present exactly while the game screen is up.

@@ -21,6 +21,9 @@ constexpr std::array bank_order{tonerain::Note::As3, tonerain::Note::As4, tonera
                                 tonerain::Note::Gs4, tonerain::Note::G4,  tonerain::Note::Pause};
 
 constexpr int NOTE_FADE_MS = 100;
+// How long a result screen is up with the curtain open before the line saying how to go on
+// appears.
+constexpr double RESULT_PROMPT_DELAY = 2.0;
 
 std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   // Physical keys: the game means the places of A, S and D on any layout.
@@ -38,6 +41,16 @@ std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
 
 void note_input(App& app, const DispatchedInput& input) {
   if (app.observer) app.observer->dispatched(app, input);
+}
+
+bool on_result_screen(const App& app) {
+  return app.game_state == GameState::Win || app.game_state == GameState::Lose;
+}
+
+// The keys that leave a result screen as the left click does.
+bool is_go_on_key(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER || key == SDL_SCANCODE_SPACE ||
+         key == SDL_SCANCODE_ESCAPE;
 }
 
 bool keys_reach_engine(const App& app) {
@@ -106,6 +119,7 @@ void change_screen(App& app) {
       const bool won = app.last_game.is_win;
       Sound& sound = won ? app.game_assets.win_sound : app.game_assets.lose_sound;
       app.game_state = won ? GameState::Win : GameState::Lose;
+      app.result_time = 0;
       app.audio.set_volume(sound, app.menu.settings.volume);
       app.audio.play(sound);
       break;
@@ -149,9 +163,18 @@ void on_key_down(App& app, SDL_Scancode key) {
   if (keys_reach_engine(app)) {
     tonerain_key_down_control(app, key);
   }
+  if (!app.curtain.resting()) return;
   // Escape gives a game up.
-  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game && app.curtain.resting()) {
+  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game) {
     app.curtain.lower();
+  }
+  // Enter, Space and Escape go on from a result screen, as the left click does.
+  if (is_go_on_key(key) && on_result_screen(app)) {
+    app.curtain.lower();
+  }
+  // Escape closes the instruction pages.
+  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Menu) {
+    app.menu.settings.show_instruction = false;
   }
 }
 
@@ -189,6 +212,8 @@ void on_mouse_down(App& app, int button, Point pos) {
 }
 
 void update(App& app, double dt) {
+  // The result screen's time counts once the curtain has opened on it and a click would go on.
+  if (on_result_screen(app) && app.curtain.resting()) app.result_time += dt;
   if (app.game_state == GameState::Game &&
       game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
                   *app.spotlight, app.engine.score, dt)) {
@@ -216,7 +241,8 @@ void draw(App& app) {
       break;
     case GameState::Win:
     case GameState::Lose:
-      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win);
+      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win,
+                  app.result_time >= RESULT_PROMPT_DELAY);
       break;
   }
   if (!app.curtain.resting()) {
