@@ -55,6 +55,8 @@ struct App {
   std::optional<Spotlight> spotlight;
 
   GameState game_state = GameState::Menu;
+  // Seconds the win or lose screen has been up with the curtain open.
+  double result_time = 0;
   Curtain curtain;
   Menu menu;
   // Present exactly while the game screen is up.
@@ -67,6 +69,8 @@ struct App {
   std::optional<std::uint32_t> next_game_seed;
 
   Point mouse_pos{0, 0};
+  // The window changed size or mode since the pointer last moved in it (see dispatch_events).
+  bool window_changed_under_pointer = false;
   tonerain::Note current_note = tonerain::Note::Pause;  // the last note sound started
 
   // The key event being dispatched, for the frame log's note lines.

@@ -17,6 +17,9 @@ constexpr std::array bank_order{tonerain::Note::As3, tonerain::Note::As4, tonera
                                 tonerain::Note::Gs4, tonerain::Note::G4,  tonerain::Note::Pause};
 
 constexpr int NOTE_FADE_MS = 100;
+// How long a result screen is up with the curtain open before the line saying how to go on
+// appears.
+constexpr double RESULT_PROMPT_DELAY = 2.0;
 
 std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   // Physical keys: the game means the places of A, S and D on any layout.
@@ -36,9 +39,30 @@ void note_input(App& app, const DispatchedInput& input) {
   if (app.observer) app.observer->dispatched(app, input);
 }
 
+bool on_result_screen(const App& app) {
+  return app.game_state == GameState::Win || app.game_state == GameState::Lose;
+}
+
+// The keys that leave a result screen as the left click does.
+bool is_go_on_key(SDL_Scancode key) {
+  return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER || key == SDL_SCANCODE_SPACE ||
+         key == SDL_SCANCODE_ESCAPE;
+}
+
 bool keys_reach_engine(const App& app) {
   return app.curtain.resting() && app.game_state != GameState::Win &&
          app.game_state != GameState::Lose && !app.menu.settings.autoplay;
+}
+
+// After a resize or a switch of fullscreen SDL reports the pointer once more where it rests in
+// the window (and after a switch it has moved the system's pointer to keep its distance from the
+// window's corner), mapped to the picture as it is placed now, or as SDL believes it is placed
+// before the window manager has done it: a place the player never pointed at, often the corner.
+// Such a report moves nothing in the window; the game keeps the pointer it knew until the player
+// moves it. A replay's own events (of no window) always count.
+bool resting_pointer_report(const App& app, const SDL_MouseMotionEvent& motion) {
+  return app.window_changed_under_pointer && motion.xrel == 0 && motion.yrel == 0 &&
+         motion.windowID == SDL_GetWindowID(app.platform.window());
 }
 
 }  // namespace
@@ -112,6 +136,7 @@ void change_screen(App& app) {
       const bool won = app.last_game.is_win;
       Sound& sound = won ? app.game_assets.win_sound : app.game_assets.lose_sound;
       app.game_state = won ? GameState::Win : GameState::Lose;
+      app.result_time = 0;
       app.audio.set_volume(sound, app.menu.settings.volume);
       app.audio.play(sound);
       break;
@@ -156,9 +181,18 @@ void on_key_down(App& app, SDL_Scancode key) {
   if (keys_reach_engine(app)) {
     tonerain_key_down_control(app, key);
   }
+  if (!app.curtain.resting()) return;
   // Escape gives a game up.
-  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game && app.curtain.resting()) {
+  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game) {
     lower_curtain(app);
+  }
+  // Enter, Space and Escape go on from a result screen, as the left click does.
+  if (is_go_on_key(key) && on_result_screen(app)) {
+    lower_curtain(app);
+  }
+  // Escape closes the instruction pages.
+  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Menu) {
+    app.menu.settings.show_instruction = false;
   }
 }
 
@@ -196,6 +230,8 @@ void on_mouse_down(App& app, int button, Point pos) {
 }
 
 void update(App& app, double dt) {
+  // The result screen's time counts once the curtain has opened on it and a click would go on.
+  if (on_result_screen(app) && app.curtain.resting()) app.result_time += dt;
   if (app.game_state == GameState::Game &&
       game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
                   *app.spotlight, app.engine.score, dt)) {
@@ -224,7 +260,8 @@ void draw(App& app) {
       break;
     case GameState::Win:
     case GameState::Lose:
-      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win);
+      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win,
+                  app.result_time >= RESULT_PROMPT_DELAY);
       break;
   }
   if (!app.curtain.resting()) {
@@ -274,12 +311,19 @@ void dispatch_events(App& app) {
         break;
       }
       case SDL_MOUSEMOTION: {
+        if (resting_pointer_report(app, event.motion)) break;
+        app.window_changed_under_pointer = false;
         const Point pos = app.platform.game_point({event.motion.x, event.motion.y});
         note_input(app, {DispatchedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, pos});
         on_mouse_move(app, pos);
         break;
       }
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && app.platform.scales_to_window()) {
+          app.window_changed_under_pointer = true;
+        }
+        app.gfx.redraw();
+        break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         // Shown, exposed, resized or reset: what the window shows may be gone.

@@ -314,11 +314,75 @@ TEST_F(FlowTest, EscapeAndClicksActOnlyWithTheCurtainAtRest) {
   EXPECT_EQ(app.curtain.direction(), -1);
 }
 
-TEST_F(FlowTest, EscapeDoesNothingOutsideAGame) {
-  for (GameState state : {GameState::Menu, GameState::Win, GameState::Lose}) {
-    app.game_state = state;
-    on_key_down(app, SDL_SCANCODE_ESCAPE);
-    EXPECT_EQ(app.curtain.direction(), 0);
+TEST_F(FlowTest, EscapeInTheMenuClosesThePagesAndLowersNoCurtain) {
+  app.menu.settings.show_instruction = true;
+  app.menu.settings.instruction_page = 4;
+  app.curtain.phase = CurtainPhase::Opening;  // the pages stay while the curtain moves
+  on_key_down(app, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
+  app.curtain.phase = CurtainPhase::Resting;
+  on_key_down(app, SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(app.menu.settings.show_instruction);
+  EXPECT_EQ(app.menu.settings.instruction_page, 4);  // they open again where they were
+  on_key_down(app, SDL_SCANCODE_ESCAPE);             // and with them closed it does nothing at all
+  EXPECT_FALSE(app.menu.settings.show_instruction);
+  EXPECT_EQ(app.curtain.direction(), 0);
+  EXPECT_EQ(app.game_state, GameState::Menu);
+}
+
+TEST_F(FlowTest, EnterSpaceAndEscapeGoOnFromBothResultScreensWithTheCurtainAtRest) {
+  struct Case {
+    SDL_Scancode key;
+    bool goes_on;
+  };
+  const Case cases[] = {{SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_KP_ENTER, true},
+                        {SDL_SCANCODE_SPACE, true},  {SDL_SCANCODE_ESCAPE, true},
+                        {SDL_SCANCODE_A, false},     {SDL_SCANCODE_Q, false}};
+  for (GameState state : {GameState::Win, GameState::Lose}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(game_state_name(state)) + " " + SDL_GetScancodeName(c.key));
+      app.game_state = state;
+      app.curtain = Curtain{};
+      app.curtain.phase = CurtainPhase::Opening;  // still opening on the result
+      on_key_down(app, c.key);
+      EXPECT_EQ(app.curtain.direction(), 1);
+      app.curtain.phase = CurtainPhase::Resting;
+      on_key_down(app, c.key);
+      if (!c.goes_on) {
+        EXPECT_EQ(app.curtain.direction(), 0);
+        continue;
+      }
+      EXPECT_EQ(app.curtain.direction(), -1);
+      const auto seen = run_curtain_pass(FRAME);
+      EXPECT_EQ(seen, (std::vector<GameState>{state, GameState::Menu}));
+    }
+  }
+}
+
+TEST_F(FlowTest, TheLineSayingHowToGoOnComesTwoSecondsAfterTheCurtainOpened) {
+  // The line's box, under the result's text.
+  const Rect line{250, 715, 500, 40};
+  for (GameState state : {GameState::Win, GameState::Lose}) {
+    SCOPED_TRACE(std::string(game_state_name(state)));
+    enter_game();
+    app.session->is_win = state == GameState::Win;
+    app.curtain.lower();
+    ASSERT_EQ(run_curtain_pass(FRAME), (std::vector<GameState>{GameState::Game, state}));
+    // Two seconds of opening have passed, which do not count.
+    const Pixels bare = Pixels::of_frame(app);
+    for (int i = 0; i < 110; ++i) update(app, FRAME);  // 1.83 s at rest
+    const Pixels still_bare = Pixels::of_frame(app);
+    for (int i = 0; i < 12; ++i) update(app, FRAME);  // 2.03 s
+    const Pixels prompted = Pixels::of_frame(app);
+    EXPECT_EQ(differing(bare, still_bare, {0, 0, WIDTH, HEIGHT}), 0);
+    EXPECT_GT(differing(bare, prompted, line), 1000);
+    // Nothing else changes: the line lies wholly in its box.
+    EXPECT_EQ(differing(bare, prompted, {0, 0, WIDTH, HEIGHT}), differing(bare, prompted, line));
+    // The next result screen starts without it.
+    enter_game();
+    app.session->is_win = state == GameState::Win;
+    change_screen(app);
+    EXPECT_EQ(differing(bare, Pixels::of_frame(app), {0, 0, WIDTH, HEIGHT}), 0);
   }
 }
 

@@ -70,7 +70,9 @@ class DesktopWindow : public ::testing::Test {
  protected:
   DesktopWindow() : app(PlatformOptions{BUZZ_DATA_DIR, false, true}, 1) { start_up(app); }
 
-  Point pointer_after(Size window, Point at) {
+  // `moved`: the pointer moved in the window, as SDL reports a real move (a relative motion);
+  // SDL reports a pointer at rest again, with none, after the window changed.
+  Point pointer_after(Size window, Point at, bool moved = true) {
     SDL_SetWindowSize(app.platform.window(), window.w, window.h);
     SDL_PumpEvents();
     SDL_Event event{};
@@ -78,6 +80,7 @@ class DesktopWindow : public ::testing::Test {
     event.motion.windowID = SDL_GetWindowID(app.platform.window());
     event.motion.x = at.x;
     event.motion.y = at.y;
+    event.motion.xrel = moved ? 1 : 0;
     SDL_PushEvent(&event);
     dispatch_events(app);
     return app.mouse_pos;
@@ -105,6 +108,18 @@ TEST_F(DesktopWindow, PointerComesBackInThePicturesCoordinates) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(pointer_after(c.window, c.at), c.expected);
   }
+}
+
+TEST_F(DesktopWindow, APointerAtRestReportedAfterAResizeKeepsThePointerTheGameKnew) {
+  EXPECT_EQ(pointer_after({1000, 800}, {500, 400}), (Point{500, 400}));
+  // The window shrinks under the resting pointer; SDL reports it again, at its old place in the
+  // window, which is another place in the picture.
+  EXPECT_EQ(pointer_after({500, 400}, {500, 400}, false), (Point{500, 400}));
+  EXPECT_EQ(pointer_after({500, 400}, {500, 400}, false), (Point{500, 400}));
+  // The player moves it: that counts at once.
+  EXPECT_EQ(pointer_after({500, 400}, {100, 100}), (Point{200, 200}));
+  // A pointer at rest with no change of the window since it moved is still heard.
+  EXPECT_EQ(pointer_after({500, 400}, {50, 50}, false), (Point{100, 100}));
 }
 
 }  // namespace

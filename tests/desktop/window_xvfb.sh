@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The real window on a 1366 x 768 screen (Xvfb): it opens whole on the screen at
-# a scale that fits, and a click on "Играть" at its scaled place starts the
-# curtain. The menu stands still by itself, so two screenshots a second apart
-# differ only if the click did something.
-#   window_xvfb.sh GAME_EXE
+# a scale that fits, its class is the one the desktop entry names (so a task bar
+# ties the window to its launcher), and a click on "Играть" at its scaled place
+# starts the curtain. The menu stands still by itself, so two screenshots a
+# second apart differ only if the click did something.
+#   window_xvfb.sh GAME_EXE DESKTOP_FILE
 set -euo pipefail
 game="$1"
+desktop_file="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 
 SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>&1 &
@@ -21,6 +23,14 @@ sleep 1.5  # the first frames
 
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 echo "window at $X,$Y, $WIDTH x $HEIGHT"
+
+# WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass must name.
+wm_class="$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')"
+startup_class="$(sed -n 's/^StartupWMClass=//p' "$desktop_file")"
+echo "window class: $wm_class; the desktop entry's: $startup_class"
+if [ -z "$wm_class" ] || [ "$wm_class" != "$startup_class" ]; then
+  echo "the window's class and the desktop entry do not agree"; exit 1
+fi
 if (( X < 0 || Y < 0 || X + WIDTH > 1366 || Y + HEIGHT > 768 )); then
   echo "the window does not fit on the screen"; exit 1
 fi

@@ -25,7 +25,8 @@ struct Rgb {
 
 Rgb pixel(SDL_Surface* s, int x, int y) {
   Uint8 r, g, b;
-  const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  const auto* p =
+      static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
   Uint32 v = 0;
   std::memcpy(&v, p, s->format->BytesPerPixel);
   SDL_GetRGB(v, s->format, &r, &g, &b);
@@ -105,7 +106,8 @@ TEST(GameScript, AGameLostAtTheTimeOutEndsOnTheLoseScreenAndComesBackToTheMenu) 
   EXPECT_EQ(count_sounds(r.sounds, "win", "play"), 0);
   EXPECT_EQ(r.states[4]["shell"]["game_state"], "Menu");
 
-  // The game screen: the countdown at the top centre, the note track at the bottom left over everything.
+  // The game screen: the countdown at the top centre, the note track at the bottom left over
+  // everything.
   Shot shot_game(dir / "game.png");
   ASSERT_NE(shot_game.surface, nullptr);
   const auto [dark, light] = dark_and_light(shot_game.surface, {470, 18, 60, 34});
@@ -123,6 +125,51 @@ TEST(GameScript, AGameLostAtTheTimeOutEndsOnTheLoseScreenAndComesBackToTheMenu) 
   EXPECT_GT(count_near(shot_lose.surface, {300, 640, 400, 64}, {146, 80, 97}, 6), 100);
 }
 
+// A game given up with Escape, and the lose screen up with the curtain at rest.
+std::string on_the_lose_screen() {
+  return std::string(CLICK_PLAY) + "frames " + std::to_string(CURTAIN_PASS_FRAMES) +
+         "\nkey down Escape\nkey up Escape\nframes " + std::to_string(CURTAIN_PASS_FRAMES) +
+         "\nstate\n";
+}
+
+TEST(GameScript, EnterSpaceAndEscapeLeaveTheLoseScreenForTheMenu) {
+  for (const char* key : {"Return", "Space", "Escape"}) {
+    SCOPED_TRACE(key);
+    const RunResult r =
+        run_script(on_the_lose_screen() + "key down " + key + "\nframes 1\nstate\n" + "frames " +
+                   std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    EXPECT_EQ(r.states[0]["shell"]["game_state"], "Lose");
+    EXPECT_EQ(r.states[0]["shell"]["curtain_direction"], 0);
+    EXPECT_EQ(r.states[1]["shell"]["curtain_direction"], -1);
+    EXPECT_EQ(r.states[2]["shell"]["game_state"], "Menu");
+    EXPECT_EQ(r.states[2]["shell"]["curtain_direction"], 0);
+    // The key is the way on, not a note: nothing reached the engine.
+    EXPECT_EQ(r.states[2]["engine"]["playing_now"], false);
+  }
+}
+
+TEST(GameScript, TheLoseScreenSaysHowToGoOnAfterTwoSecondsAtRest) {
+  const auto dir = shots_dir();
+  // The curtain came to rest about 20 frames before the state: 1.8 s and 2.2 s at rest.
+  const RunResult r =
+      run_script(on_the_lose_screen() + "frames 88\nshot early.png\nframes 24\nshot late.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 1u);
+  ASSERT_EQ(r.states[0]["shell"]["curtain_direction"], 0);
+  Shot early(dir / "early.png");
+  Shot late(dir / "late.png");
+  ASSERT_NE(early.surface, nullptr);
+  ASSERT_NE(late.surface, nullptr);
+  // The line, under the result's text, in its colours: the face and the outline.
+  const SDL_Rect line{250, 712, 500, 40};
+  EXPECT_EQ(count_near(early.surface, line, {194, 141, 178}, 6), 0);
+  EXPECT_EQ(count_near(early.surface, line, {146, 80, 97}, 6), 0);
+  EXPECT_GT(count_near(late.surface, line, {194, 141, 178}, 6), 100);
+  EXPECT_GT(count_near(late.surface, line, {146, 80, 97}, 6), 100);
+}
+
 TEST(GameScript, WavesJoinTheSwarmAsTheCountdownPassesTheirSeconds) {
   const std::string script = std::string(CLICK_PLAY) + "frames " +
                              std::to_string(CURTAIN_PASS_FRAMES) + "\nset time_left 120.5\n" +
@@ -136,7 +183,6 @@ TEST(GameScript, WavesJoinTheSwarmAsTheCountdownPassesTheirSeconds) {
   EXPECT_EQ(r.states[0]["gnatlings"][10]["type"], 1);
   EXPECT_EQ(r.states[0]["gnatlings"][11]["type"], 2);
 }
-
 
 // Zumi's top-left corner and a gnatling's, from a state line.
 struct Spot {
@@ -200,8 +246,8 @@ TEST(GameScript, AGameWonByWalkingTheSwarmOutEndsOnTheWinScreen) {
     if (!s["gnatlings"].is_null()) fewest = std::min(fewest, s["gnatlings"].size());
   }
   RecordProperty("frames_to_bring_the_swarm_out", frames);
-  ASSERT_NE(s["shell"]["game_state"], "Game") << "the swarm was not brought out in " << frames
-                                               << " frames; " << fewest << " left";
+  ASSERT_NE(s["shell"]["game_state"], "Game")
+      << "the swarm was not brought out in " << frames << " frames; " << fewest << " left";
   d.send("frames " + std::to_string(CURTAIN_PASS_FRAMES));
   s = d.state();
   EXPECT_EQ(s["shell"]["game_state"], "Win");

@@ -167,3 +167,27 @@ TEST(MenuScript, PagesTurnWithinTheirEndsAndHiddenPagesIgnoreThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuScript, EscapeClosesThePagesWhichOpenAgainWhereTheyWere) {
+  const RunResult run = run_script(at("click", INSTRUCTION) + at("click", NEXT_PAGE) +
+                                   "frames 1\nstate\nkey down Escape\nframes 1\nstate\n" +
+                                   "key down Escape\nframes 1\nstate\n" + at("click", INSTRUCTION) +
+                                   "frames 1\nstate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 4u);
+  EXPECT_EQ(run.states[0]["shell"]["show_instruction"], true);
+  EXPECT_EQ(run.states[0]["shell"]["instruction_page"], 2);
+  EXPECT_EQ(run.states[1]["shell"]["show_instruction"], false);
+  // A second Escape with the pages closed leaves the menu as it is.
+  for (const json& s : {run.states[1], run.states[2]}) {
+    EXPECT_EQ(s["shell"]["game_state"], "Menu");
+    EXPECT_EQ(s["shell"]["curtain_direction"], 0);
+  }
+  EXPECT_EQ(run.states[2]["shell"]["show_instruction"], false);
+  EXPECT_EQ(run.states[3]["shell"]["show_instruction"], true);
+  EXPECT_EQ(run.states[3]["shell"]["instruction_page"], 2);
+}
+
+}  // namespace

@@ -19,6 +19,10 @@ constexpr ResultText win_text{"Бриндлвик спасён!", {238, 155, 213
 constexpr ResultText lose_text{"Бриндлвик обречён", {194, 141, 178}, {146, 80, 97}};
 constexpr double RESULT_TEXT_SIZE = 50;
 constexpr Vec2 RESULT_TEXT_ANCHOR{WIDTH / 2, HEIGHT - 100};
+// A quiet line under the result, in its colours.
+constexpr const char* PROMPT_TEXT = "Щёлкните, чтобы продолжить";
+constexpr double PROMPT_TEXT_SIZE = 24;
+constexpr Vec2 PROMPT_TEXT_ANCHOR{WIDTH / 2, HEIGHT - 55};
 
 constexpr double COUNTDOWN_SIZE = 30;
 constexpr Vec2 COUNTDOWN_ANCHOR{WIDTH / 2, 50};
@@ -40,10 +44,14 @@ void draw_game(Gfx& gfx, const GameSession& session, const GameAssets& assets,
                      colors::Black, colors::White, COUNTDOWN_ANCHOR);
 }
 
-void draw_result(Gfx& gfx, const GameAssets& assets, bool won) {
+void draw_result(Gfx& gfx, const GameAssets& assets, bool won, bool prompt) {
   const ResultText& text = won ? win_text : lose_text;
   gfx.draw(won ? assets.win_screen : assets.lose_screen, 0, 0);
   draw_outlined_text(gfx, text.text, RESULT_TEXT_SIZE, text.color, text.ocolor, RESULT_TEXT_ANCHOR);
+  if (prompt) {
+    draw_outlined_text(gfx, PROMPT_TEXT, PROMPT_TEXT_SIZE, text.color, text.ocolor,
+                       PROMPT_TEXT_ANCHOR);
+  }
 }
 
 }  // namespace buzz

@@ -54,6 +54,7 @@ void toggle_walk(GameSession& session);
 
 void draw_game(Gfx& gfx, const GameSession& session, const GameAssets& assets,
                const Spotlight& spotlight, const tonerain::EngineState& engine);
-void draw_result(Gfx& gfx, const GameAssets& assets, bool won);
+// `prompt`: the line under the result that says a click goes on.
+void draw_result(Gfx& gfx, const GameAssets& assets, bool won, bool prompt);
 
 }  // namespace buzz

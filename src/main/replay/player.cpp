@@ -15,6 +15,24 @@ int event_filter(void* player, SDL_Event* event) {
   return static_cast<ReplayPlayer*>(player)->filter(*event);
 }
 
+// A recorded pointer event already holds the picture's coordinates. SDL's renderer watches every
+// event that enters the queue, pushed ones too, and maps the pointer events of its window from
+// the window's coordinates to the picture's: in any window but 1000 x 800 (or with letterbox
+// bars) a pushed event would be mapped a second time. An event of no window is left as it is.
+void detach_from_window(SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      event.motion.windowID = 0;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.button.windowID = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 bool is_input(Uint32 type) {
   return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) ||  // keyboard, text, mouse
          (type >= SDL_FINGERDOWN && type <= SDL_MULTIGESTURE);
@@ -47,8 +65,11 @@ ReplayPlayer::~ReplayPlayer() {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-int ReplayPlayer::filter(const SDL_Event& event) {
-  if (pushing_) return 1;
+int ReplayPlayer::filter(SDL_Event& event) {
+  if (pushing_) {
+    detach_from_window(event);
+    return 1;
+  }
   if (event.type == SDL_QUIT) {
     stopped_ = true;
     return 0;

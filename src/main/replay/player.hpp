@@ -33,8 +33,8 @@ class ReplayPlayer : public FrameObserver {
   // The recorded pointer over the frame.
   void frame_drawn(App& app) override;
 
-  // Called by SDL for every event put into its queue.
-  int filter(const SDL_Event& event);
+  // Called by SDL for every event put into its queue, before SDL's own watchers.
+  int filter(SDL_Event& event);
 
  private:
   bool wait_until(Uint64 deadline, const std::function<bool()>& stop);
