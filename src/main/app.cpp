@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string_view>
 #include <utility>
-#include <filesystem>
 
 #include "shared/game_data.hpp"
+#include "start_up_errors.hpp"
 
 namespace buzz {
 
@@ -37,8 +38,8 @@ std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) 
   // In the order start-up takes them (the menu, the game's screens, the curtain), so that the
   // workers stay just ahead of the main thread; a file out of order only costs the main thread
   // decoding it itself.
-  constexpr std::array<std::string_view, 7> order{"main_menu", "instruction", "background.",
-                                                  "background_mask", "win_screen", "lose_screen",
+  constexpr std::array<std::string_view, 7> order{"main_menu",       "instruction", "background.",
+                                                  "background_mask", "win_screen",  "lose_screen",
                                                   "curtain"};
   const auto rank = [&](const std::string& file) {
     const std::string name = std::filesystem::path(file).filename().string();
@@ -77,7 +78,10 @@ std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) 
 
 App::App(const PlatformOptions& options, std::uint32_t seed)
     : platform(options),
-      preload(screen_pictures(options.data_dir)),
+      // A stop signal during start-up stops it between two files.
+      preload(screen_pictures(options.data_dir), {.stop_asked = [] { return stop_signal() != 0; },
+                                                  .workers = PreloaderOptions::default_workers(),
+                                                  .on_begin = {}}),
       gfx(platform.renderer(), options.data_dir),
       audio(options.quiet_audio),
       random(seed) {

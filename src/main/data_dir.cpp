@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/manifest.hpp"
 #include "start_up_errors.hpp"
 
 namespace buzz {
@@ -14,37 +15,52 @@ namespace buzz {
 namespace fs = std::filesystem;
 
 std::vector<DataPlace> data_places(const DataLookup& lookup) {
-  if (lookup.flag && !lookup.flag->empty()) return {{*lookup.flag, "--data"}};
-  if (lookup.env && !lookup.env->empty()) return {{*lookup.env, "BUZZABOUT_DATA"}};
+  if (lookup.flag && !lookup.flag->empty()) return {{*lookup.flag, "--data", std::nullopt}};
+  if (lookup.env && !lookup.env->empty()) return {{*lookup.env, "BUZZABOUT_DATA", std::nullopt}};
   std::vector<DataPlace> places;
   if (lookup.exe_dir.empty()) return places;
-  places.push_back({(lookup.exe_dir / lookup.installed_from_bin).lexically_normal(), "installed"});
+  places.push_back(
+      {(lookup.exe_dir / lookup.installed_from_bin).lexically_normal(), "installed", std::nullopt});
   if (!lookup.build_root_from_bin.empty()) {
     const fs::path root = (lookup.exe_dir / lookup.build_root_from_bin).lexically_normal();
     std::error_code ec;
     if (fs::is_regular_file(root / "CMakeCache.txt", ec)) {
-      places.push_back({(root / lookup.build_data_from_root).lexically_normal(), "build tree"});
+      places.push_back(
+          {(root / lookup.build_data_from_root).lexically_normal(), "build tree", std::nullopt});
     }
   }
   return places;
 }
 
-bool holds_game_data(const fs::path& dir) {
+std::optional<std::string> why_not_game_data(const fs::path& dir) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (ec == std::errc::too_many_symbolic_link_levels) return "a loop of symbolic links";
+  if (status.type() == fs::file_type::not_found) return "missing";
+  if (ec) return "cannot be read: " + ec.message();
+  if (!fs::is_directory(status)) return "not a folder";
+  for (const char* folder : {"images", "sounds", "fonts"}) {
+    const fs::file_status sub = fs::status(dir / folder, ec);
+    if (ec == std::errc::too_many_symbolic_link_levels) {
+      return std::string(folder) + "/ is a loop of symbolic links";
+    }
+    if (sub.type() == fs::file_type::not_found) return std::string(folder) + "/ is missing";
+    if (!fs::is_directory(sub)) return std::string(folder) + "/ is not a folder";
+  }
   static constexpr const char* must_exist[] = {"fonts/wellwaitfree.ttf", "images/main_menu.jpg",
                                                "images/background_mask.jpg", "sounds/win.ogg"};
   for (const char* name : must_exist) {
-    std::error_code ec;
-    if (!fs::is_regular_file(dir / name, ec)) return false;
+    if (const auto why = not_a_file(dir / name)) return name + (" " + *why);
   }
-  return true;
+  return std::nullopt;
 }
 
 DataSearch find_data_dir(const DataLookup& lookup) {
   DataSearch search;
   for (DataPlace& place : data_places(lookup)) {
-    const bool good = holds_game_data(place.dir);
+    place.why_not = why_not_game_data(place.dir);
     search.tried.push_back(std::move(place));
-    if (good) {
+    if (!search.tried.back().why_not) {
       search.found = search.tried.back().dir;
       break;
     }
@@ -58,8 +74,10 @@ std::string data_not_found_message(const DataSearch& search) {
   }
   std::string line = "cannot find the game's data; looked in";
   for (std::size_t i = 0; i < search.tried.size(); ++i) {
-    line +=
-        (i == 0 ? " " : ", ") + search.tried[i].dir.string() + " (" + search.tried[i].origin + ")";
+    const DataPlace& place = search.tried[i];
+    line += (i == 0 ? " " : ", ") + place.dir.string() + " (" + place.origin;
+    if (place.why_not) line += ": " + *place.why_not;
+    line += ")";
   }
   return line;
 }
@@ -89,11 +107,7 @@ bool display_exists() {
 
 void report_fatal(const char* program, const std::string& message, bool show_box) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-  if (show_box) {
-    // The box runs its own event loop that knows nothing of our stop flag.
-    let_stop_signals_kill();
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Buzzabout", message.c_str(), nullptr);
-  }
+  if (show_box) show_error_box(message);
 }
 
 }  // namespace buzz

@@ -23,16 +23,19 @@ struct DataLookup {
 
 struct DataPlace {
   std::filesystem::path dir;
-  std::string origin;  // "--data", "BUZZABOUT_DATA", "installed", "build tree"
+  std::string origin;                  // "--data", "BUZZABOUT_DATA", "installed", "build tree"
+  std::optional<std::string> why_not;  // once tried: why it does not hold the game's data
 };
 
 // The folders to try, in order. A folder named by --data (else BUZZABOUT_DATA) is the only
 // one: the player asked for it, so the game never plays from another behind their back.
 std::vector<DataPlace> data_places(const DataLookup& lookup);
 
-// Whether a folder holds the game's data: a few files every install has, so that an empty
-// images/ sounds/ fonts/ set elsewhere never passes for it.
-bool holds_game_data(const std::filesystem::path& dir);
+// Why a folder does not hold the game's data ("missing", "not a folder", "images/ is missing",
+// "sounds/win.ogg is a folder, not a file", ...), or nothing when it does: its three folders and a
+// few files every install has, so that an empty images/ sounds/ fonts/ set elsewhere never
+// passes for it.
+std::optional<std::string> why_not_game_data(const std::filesystem::path& dir);
 
 struct DataSearch {
   std::optional<std::filesystem::path> found;
@@ -40,7 +43,7 @@ struct DataSearch {
 };
 DataSearch find_data_dir(const DataLookup& lookup);
 
-// One line for the player when nothing was found: every place tried.
+// One line for the player when nothing was found: every place tried, and why it would not do.
 std::string data_not_found_message(const DataSearch& search);
 
 // The lookup for this process: BUZZABOUT_DATA from the environment, the program's folder from
@@ -54,7 +57,7 @@ DataLookup data_lookup_here(std::optional<std::filesystem::path> flag,
 bool display_exists();
 
 // Reports a failed start or a missing file: stderr, and a message box when a display exists.
-// While the box is up, SIGINT and SIGTERM end the program at once.
+// A stop signal (SIGINT, SIGTERM, SIGHUP) closes the box and ends the program by that signal.
 void report_fatal(const char* program, const std::string& message, bool show_box);
 
 }  // namespace buzz

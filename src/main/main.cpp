@@ -20,6 +20,7 @@
 #include "live_loop.hpp"
 #include "shell.hpp"
 #include "platform/manifest.hpp"
+#include "platform/preload.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script_header.hpp"
@@ -66,8 +67,15 @@ void end_by_stop_signal() {
 }
 
 // What stopped the game, said once: the message (in a box when the window was up or video is),
-// and the exit status: 2 for a replay that cannot be played, 1 for everything else.
+// and the exit status: 2 for a replay that cannot be played, 1 for everything else; a stop
+// signal during start-up ends the game quietly by that signal.
 int report_failure(const std::exception& e, bool display, const CommandLine& line) {
+  if (dynamic_cast<const StartUpStopped*>(&e)) {
+    // A stop signal during start-up: nothing failed, the game ends by that signal.
+    SDL_Quit();
+    end_by_stop_signal();
+    return 1;
+  }
   if (dynamic_cast<const script::ScriptError*>(&e)) {
     SDL_Quit();
     std::fprintf(stderr, "%s: %s: %s\n", program,

@@ -7,7 +7,9 @@
 
 namespace buzz {
 
-// Start-up after the platform is up: pictures, sounds, the menu, the spotlight.
+// Start-up after the platform is up: pictures, sounds, the menu, the spotlight. A stop signal
+// stops it between two files with StartUpStopped (platform/preload.hpp); the App can then be
+// dropped as it is.
 void start_up(App& app);
 
 // The change of screen behind the closed curtain: menu to game, game to its

@@ -171,8 +171,8 @@ TEST(CommandLine, RecordAndReplayTakeAFileAndDoNotGoTogether) {
 }
 
 TEST(HelpText, ListsThePlacesInOrderAndMarksTheOneInUse) {
-  const std::vector<DataPlace> places{{"/opt/buzz/share/buzzabout", "installed"},
-                                      {"/home/me/buzz/build/data", "build tree"}};
+  const std::vector<DataPlace> places{{"/opt/buzz/share/buzzabout", "installed", "missing"},
+                                      {"/home/me/buzz/build/data", "build tree", std::nullopt}};
   const std::string help = help_text(places, std::filesystem::path("/home/me/buzz/build/data"));
   const auto installed = help.find("  /opt/buzz/share/buzzabout  (installed)\n");
   const auto build = help.find("  /home/me/buzz/build/data  (build tree)  <- in use\n");

@@ -219,8 +219,81 @@ TEST_F(DataSearchTest, NothingFoundNamesEveryPlaceTriedOnOneLine) {
   const std::string line = data_not_found_message(search);
   EXPECT_EQ(line.find('\n'), std::string::npos);
   EXPECT_EQ(line, "cannot find the game's data; looked in " +
-                      (root_ / "b/src/share/buzzabout").string() + " (installed), " +
-                      (root_ / "b/data").string() + " (build tree)");
+                      (root_ / "b/src/share/buzzabout").string() + " (installed: missing), " +
+                      (root_ / "b/data").string() +
+                      " (build tree: fonts/wellwaitfree.ttf is missing)");
+}
+
+// A folder named with --data that will not do says why on the one line: the folder itself, which
+// of its three folders, or which required file, and what is wrong with it.
+TEST_F(DataSearchTest, AFolderThatWillNotDoSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& dir)> lay_out;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&) {}, "missing"},
+      {"a file", [](const fs::path& d) { std::ofstream(d) << "x"; }, "not a folder"},
+      {"a link to itself", [](const fs::path& d) { fs::create_symlink(d, d); },
+       "a loop of symbolic links"},
+      {"no sounds folder",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove_all(d / "sounds");
+       },
+       "sounds/ is missing"},
+      {"images is a file",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove_all(d / "images");
+         std::ofstream(d / "images") << "x";
+       },
+       "images/ is not a folder"},
+      {"a required file missing",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove(d / "images/main_menu.jpg");
+       },
+       "images/main_menu.jpg is missing"},
+      {"a required file that is a folder",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove(d / "sounds/win.ogg");
+         fs::create_directory(d / "sounds/win.ogg");
+       },
+       "sounds/win.ogg is a folder, not a file"},
+      {"a required file that is a loop of links",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove(d / "fonts/wellwaitfree.ttf");
+         fs::create_symlink("wellwaitfree.ttf", d / "fonts/wellwaitfree.ttf");
+       },
+       "fonts/wellwaitfree.ttf is a loop of symbolic links"},
+      {"two links that point at each other",
+       [](const fs::path& d) {
+         make_data(d);
+         fs::remove(d / "images/background_mask.jpg");
+         fs::create_symlink("mask_b.jpg", d / "images/background_mask.jpg");
+         fs::create_symlink("background_mask.jpg", d / "images/mask_b.jpg");
+       },
+       "images/background_mask.jpg is a loop of symbolic links"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = root_ / ("data" + std::to_string(++n));
+    c.lay_out(dir);
+    EXPECT_EQ(why_not_game_data(dir), c.why);
+    DataLookup lookup = usr_local(root_);
+    lookup.flag = dir;
+    const DataSearch search = find_data_dir(lookup);
+    EXPECT_FALSE(search.found.has_value());
+    EXPECT_EQ(data_not_found_message(search), "cannot find the game's data; looked in " +
+                                                  dir.string() + " (--data: " + c.why + ")");
+  }
+  make_data(root_ / "good");
+  EXPECT_EQ(why_not_game_data(root_ / "good"), std::nullopt);
 }
 
 TEST_F(DataSearchTest, NothingToTryAsksForTheFlag) {

@@ -1,10 +1,11 @@
 // The real game, started as a player or a desktop would start it: its command line, its refusal
-// to run without a display, a missing data folder, and the stop signals in the frame loop and
-// while an error box is up (on a real X server, Xvfb).
+// to run without a display, a missing data folder, and the stop signals (SIGTERM, SIGINT, SIGHUP)
+// in the frame loop and while an error box is up (on a real X server, Xvfb).
 #include "game_process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,14 +88,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SDL_VIDEODRIVER=dummy"},
                   1,
                   "",
-                  "buzzabout: cannot find the game's data; looked in /nonexistent/buzz (--data)\n"},
+                  "buzzabout: cannot find the game's data; looked in /nonexistent/buzz (--data: "
+                  "missing)\n"},
         StartCase{"variable_naming_a_missing_folder",
                   {},
                   {"SDL_VIDEODRIVER=dummy", "BUZZABOUT_DATA=/nonexistent/buzz"},
                   1,
                   "",
                   "buzzabout: cannot find the game's data; looked in /nonexistent/buzz "
-                  "(BUZZABOUT_DATA)\n"},
+                  "(BUZZABOUT_DATA: missing)\n"},
         // A recording to watch is read whole before any window: no display is asked for.
         StartCase{"replay_that_cannot_be_read",
                   {"--replay", "/nonexistent/game.buzz"},
@@ -183,6 +185,14 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
     ASSERT_EQ(found.code, 0) << found.err;
   }
 
+  // Whether a window titled Buzzabout is on the screen now.
+  bool window_shown(const fs::path& dir) const {
+    Child search({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Buzzabout$"},
+                 display_env(), dir);
+    const Ended found = search.wait();
+    return found.exited && found.code == 0;
+  }
+
   int number_ = -1;
   fs::path dir_;
   std::unique_ptr<Child> server_;
@@ -199,7 +209,33 @@ TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnce) {
   EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
 }
 
-TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUp) {
+// The running processes whose parent is `parent`, from /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_file(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    char state = 0;
+    long ppid = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) {
+      continue;
+    }
+    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+// Whether the process is gone (or only a zombie waiting for its parent).
+bool ended_process(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUpAndClosesTheBox) {
   const fs::path dir = test_dir("box");
   // Without the window icon the platform fails while video is up: the box shows. (The data
   // check would stop the game before video starts, so it is skipped here.)
@@ -208,14 +244,25 @@ TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUp) {
   wait_for_window(dir);
   EXPECT_NE(child.err_so_far().find("gnatling_blue_left_fly1.png"), std::string::npos)
       << child.err_so_far();
+  // SDL draws the box in a process of its own.
+  const std::vector<pid_t> box = children_of(child.pid());
+  EXPECT_FALSE(box.empty()) << "the box was expected in a child process";
   ASSERT_EQ(kill(child.pid(), GetParam()), 0);
   const Ended ended = child.wait(std::chrono::seconds(10));
-  fs::remove_all(dir);
   ASSERT_FALSE(ended.hung) << "the error box kept the game alive";
   EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
+  for (const pid_t pid : box) EXPECT_TRUE(ended_process(pid)) << "box process " << pid << " lives";
+  // The X server drops a window once its client has gone; give it a moment to notice.
+  bool shown = true;
+  for (int i = 0; i < 100 && shown; ++i) {
+    shown = window_shown(dir);
+    if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(shown) << "the error box is still on the screen";
+  fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, OnAnXServer, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, OnAnXServer, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(strsignal(info.param)); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -57,7 +58,22 @@ void replace_manifest_line(const fs::path& data, int number, const std::string& 
   write_text(data / "MANIFEST", out);
 }
 
+// Keeps the manifest lines (numbered from 1) that `keep` says yes to, whole.
+void keep_manifest_lines(const fs::path& data, const std::function<bool(int)>& keep) {
+  std::istringstream in(read_text(data / "MANIFEST"));
+  std::string out;
+  int n = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (keep(++n)) out += l + "\n";
+  }
+  write_text(data / "MANIFEST", out);
+}
+
 TEST(DataCheck, ADamagedDataFolderNamesTheFirstBadFileAndExitsWithOne) {
+  // Every line but the head line lists a file.
+  const std::string manifest = read_text(fs::path(BUZZ_DATA_DIR) / "MANIFEST");
+  const int files = static_cast<int>(std::count(manifest.begin(), manifest.end(), '\n')) - 1;
+  const std::string listed = std::to_string(files);
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> damage;
@@ -94,7 +110,19 @@ TEST(DataCheck, ADamagedDataFolderNamesTheFirstBadFileAndExitsWithOne) {
          fs::remove(d / "fonts/OFL.txt");
          fs::create_directory(d / "fonts/OFL.txt");
        },
-       "fonts/OFL.txt", "is not a file"},
+       "fonts/OFL.txt", "is a folder, not a file"},
+      {"a file that is now a link to itself",
+       [](const fs::path& d) {
+         fs::remove(d / "sounds/lose.ogg");
+         fs::create_symlink("lose.ogg", d / "sounds/lose.ogg");
+       },
+       "sounds/lose.ogg", "is a loop of symbolic links"},
+      {"a file that is now a fifo",
+       [](const fs::path& d) {
+         fs::remove(d / "images/curtain.jpg");
+         ASSERT_EQ(mkfifo((d / "images/curtain.jpg").c_str(), 0644), 0);
+       },
+       "images/curtain.jpg", "is not a file"},
       {"no manifest", [](const fs::path& d) { fs::remove(d / "MANIFEST"); }, "MANIFEST",
        "No such file or directory"},
       {"an empty manifest", [](const fs::path& d) { write_text(d / "MANIFEST", ""); }, "MANIFEST",
@@ -112,9 +140,31 @@ TEST(DataCheck, ADamagedDataFolderNamesTheFirstBadFileAndExitsWithOne) {
        "MANIFEST", "line 3 is malformed: the size is not a whole number"},
       {"an uppercase hash",
        [](const fs::path& d) {
-         replace_manifest_line(d, 1, std::string(64, 'A') + "  12  images/curtain.jpg");
+         replace_manifest_line(d, 5, std::string(64, 'A') + "  12  images/curtain.jpg");
        },
-       "MANIFEST", "line 1 is malformed: the hash is not 64 lowercase hex digits"},
+       "MANIFEST", "line 5 is malformed: the hash is not 64 lowercase hex digits"},
+      // Lost lines would leave the files they listed unchecked: the head line counts and hashes
+      // the rest.
+      {"a manifest that lost its last lines",
+       [](const fs::path& d) { keep_manifest_lines(d, [](int n) { return n <= 40; }); }, "MANIFEST",
+       "lists 39 files, its first line says " + listed + ": lines are missing"},
+      // As a manifest written before the head line was.
+      {"a manifest that lost its first line",
+       [](const fs::path& d) { keep_manifest_lines(d, [](int n) { return n > 1; }); }, "MANIFEST",
+       "does not begin with the count and SHA-256 of its lines"},
+      {"a manifest that lost one line in the middle",
+       [](const fs::path& d) { keep_manifest_lines(d, [](int n) { return n != 30; }); }, "MANIFEST",
+       "lists " + std::to_string(files - 1) + " files, its first line says " + listed +
+           ": lines are missing"},
+      {"a lost line and its count lowered by hand",
+       [files](const fs::path& d) {
+         keep_manifest_lines(d, [](int n) { return n != 30; });
+         std::string text = read_text(d / "MANIFEST");
+         text.replace(0, text.find("  sha256"), "count " + std::to_string(files - 1));
+         write_text(d / "MANIFEST", text);
+       },
+       "MANIFEST", "does not match the SHA-256 of its lines on its first line"},
+
       {"one space between the fields",
        [](const fs::path& d) {
          replace_manifest_line(d, 2, std::string(64, 'a') + " 12 images/curtain.jpg");
@@ -166,6 +216,9 @@ TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   }
   std::set<std::string> listed;
   std::istringstream manifest(read_text(fs::path(BUZZ_DATA_DIR) / "MANIFEST"));
+  std::string head;
+  std::getline(manifest, head);
+  EXPECT_EQ(head.rfind("count " + std::to_string(on_disk.size()) + "  sha256 ", 0), 0u) << head;
   std::string previous;
   for (std::string hash, size, path; manifest >> hash >> size >> path;) {
     EXPECT_LT(previous, path) << "the manifest is sorted by path";

@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/files.hpp"
+
 namespace buzz {
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ struct DigestFree {
   void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
-std::string reason_now() { return std::strerror(errno); }
+std::string reason_now() { return errno_text(errno); }
 
 std::string read_whole(const fs::path& file) {
   errno = 0;
@@ -41,6 +43,31 @@ std::string read_whole(const fs::path& file) {
     throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
   }
   return text;
+}
+
+std::string hex_of(const unsigned char* digest, unsigned int length) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out.push_back(hex[digest[i] >> 4]);
+    out.push_back(hex[digest[i] & 0xf]);
+  }
+  return out;
+}
+
+std::string text_sha256(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    throw std::runtime_error("cannot hash the manifest");
+  }
+  return hex_of(digest, length);
+}
+
+// The first line, "count <N>  sha256 <hash>": how many file lines follow and the SHA-256 of their
+// text, so that a manifest that lost lines (cut at a line boundary, or edited) is caught.
+std::string head_line(const std::string& lines, std::size_t count) {
+  return "count " + std::to_string(count) + "  sha256 " + text_sha256(lines) + "\n";
 }
 
 bool is_lower_hex(const std::string& s) {
@@ -100,6 +127,17 @@ std::optional<ManifestEntry> parse_line(const std::string& line, std::string& wh
 
 }  // namespace
 
+std::optional<std::string> not_a_file(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec == std::errc::too_many_symbolic_link_levels) return "is a loop of symbolic links";
+  if (status.type() == fs::file_type::not_found) return "is missing";
+  if (ec) return "cannot be read: " + ec.message();
+  if (fs::is_directory(status)) return "is a folder, not a file";
+  if (!fs::is_regular_file(status)) return "is not a file";
+  return std::nullopt;
+}
+
 std::string file_sha256(const fs::path& file) {
   errno = 0;
   FilePtr f{std::fopen(file.c_str(), "rb")};
@@ -123,13 +161,7 @@ std::string file_sha256(const fs::path& file) {
   if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
     throw std::runtime_error("cannot hash " + file.string());
   }
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 0xf]);
-  }
-  return out;
+  return hex_of(digest, length);
 }
 
 std::vector<ManifestEntry> list_data_files(const fs::path& data_dir,
@@ -150,11 +182,11 @@ std::vector<ManifestEntry> list_data_files(const fs::path& data_dir,
 }
 
 std::string manifest_text(const std::vector<ManifestEntry>& entries) {
-  std::string text;
+  std::string lines;
   for (const ManifestEntry& e : entries) {
-    text += e.sha256 + "  " + std::to_string(e.size) + "  " + e.path + "\n";
+    lines += e.sha256 + "  " + std::to_string(e.size) + "  " + e.path + "\n";
   }
-  return text;
+  return head_line(lines, entries.size()) + lines;
 }
 
 void write_manifest(const fs::path& data_dir, const std::vector<std::string>& folders) {
@@ -184,33 +216,73 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
   if (text.empty()) return prefix + manifest.string() + " lists no files";
   if (text.back() != '\n') return prefix + manifest.string() + " is cut short";
 
-  int number = 0;
+  // The head line: the count and hash of the file lines below it.
+  const std::size_t head_end = text.find('\n');
+  const std::string head = text.substr(0, head_end);
+  const std::string lines = text.substr(head_end + 1);
+  std::size_t count = 0;
+  std::string hash;
+  {
+    const std::size_t hash_at = head.find("  sha256 ");
+    bool counted = false;
+    if (head.starts_with("count ") && hash_at != std::string::npos && hash_at > 6) {
+      const char* first = head.data() + 6;
+      const char* last = head.data() + hash_at;
+      const auto [ptr, ec] = std::from_chars(first, last, count);
+      counted = ec == std::errc{} && ptr == last;
+    }
+    if (counted) hash = head.substr(hash_at + 9);
+    if (!counted || hash.size() != HASH_DIGITS || !is_lower_hex(hash)) {
+      return prefix + manifest.string() +
+             " does not begin with the count and SHA-256 of its lines ('count <n>  sha256 "
+             "<sha256>'): it is damaged or older than this game";
+    }
+  }
+
+  std::vector<ManifestEntry> entries;
+  int number = 1;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    const std::string line = text.substr(start, end - start);
+  while (start < lines.size()) {
+    const std::size_t end = lines.find('\n', start);
+    const std::string line = lines.substr(start, end - start);
     start = end + 1;
     ++number;
     std::string why;
-    const std::optional<ManifestEntry> entry = parse_line(line, why);
+    std::optional<ManifestEntry> entry = parse_line(line, why);
     if (!entry) {
       return prefix + manifest.string() + " line " + std::to_string(number) +
              " is malformed: " + why;
     }
-    const fs::path file = data_dir / entry->path;
+    entries.push_back(std::move(*entry));
+  }
+  if (entries.size() != count) {
+    return prefix + manifest.string() + " lists " + std::to_string(entries.size()) +
+           " files, its first line says " + std::to_string(count) + ": lines " +
+           (entries.size() < count ? "are missing" : "were added");
+  }
+  if (entries.empty()) return prefix + manifest.string() + " lists no files";
+  try {
+    if (text_sha256(lines) != hash) {
+      return prefix + manifest.string() +
+             " does not match the SHA-256 of its lines on its first line: it was edited";
+    }
+  } catch (const std::runtime_error& e) {
+    return prefix + e.what();
+  }
+
+  for (const ManifestEntry& entry : entries) {
+    const fs::path file = data_dir / entry.path;
     const std::string name = file.string();
+    if (const auto why = not_a_file(file)) return prefix + name + " " + *why;
     std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) return prefix + name + " is missing";
-    if (!fs::is_regular_file(status)) return prefix + name + " is not a file";
     const std::uintmax_t size = fs::file_size(file, ec);
     if (ec) return prefix + "cannot read " + name + ": " + ec.message();
-    if (size != entry->size) {
+    if (size != entry.size) {
       return prefix + name + " has " + std::to_string(size) + " bytes, the manifest says " +
-             std::to_string(entry->size);
+             std::to_string(entry.size);
     }
     try {
-      if (file_sha256(file) != entry->sha256) {
+      if (file_sha256(file) != entry.sha256) {
         return prefix + name + " does not match its SHA-256 in the manifest";
       }
     } catch (const std::runtime_error& e) {

@@ -2,7 +2,10 @@
 // damaged installation (a cut download, a flipped byte, a missing character frame) is found at
 // launch instead of in the middle of a game.
 //
-// MANIFEST, at the top of the data folder, holds one line per file, sorted by path:
+// MANIFEST, at the top of the data folder, begins with the count and SHA-256 of the lines that
+// follow it, so that a manifest that lost lines is itself found damaged:
+//   count <number of file lines>  sha256 <SHA-256 of the text of the file lines>
+// then holds one line per file, sorted by path:
 //   <sha256, 64 lowercase hex digits>  <size in bytes>  <path relative to the data folder>
 // The manifest does not list itself.
 #pragma once
@@ -23,6 +26,10 @@ struct ManifestEntry {
   std::string sha256;
 };
 
+// Why `file` cannot be read as a regular file ("is missing", "is a folder, not a file", "is a loop
+// of symbolic links", ...), or nothing when it can.
+std::optional<std::string> not_a_file(const std::filesystem::path& file);
+
 // The SHA-256 of a file's bytes as 64 lowercase hex digits; throws std::runtime_error naming the
 // file when it cannot be read.
 std::string file_sha256(const std::filesystem::path& file);
@@ -31,7 +38,7 @@ std::string file_sha256(const std::filesystem::path& file);
 std::vector<ManifestEntry> list_data_files(const std::filesystem::path& data_dir,
                                            const std::vector<std::string>& folders);
 
-// The manifest's text for these entries, in the order given.
+// The manifest's text for these entries, in the order given, under its head line.
 std::string manifest_text(const std::vector<ManifestEntry>& entries);
 
 // Writes data_dir/MANIFEST listing every file below `folders`; throws std::runtime_error.
@@ -39,7 +46,8 @@ void write_manifest(const std::filesystem::path& data_dir, const std::vector<std
 
 // Checks the data folder against its manifest. Returns nothing when every listed file is present
 // with its size and hash, else one line naming the first file that is not (or the manifest itself
-// when it is missing, unreadable or malformed). Files the manifest does not list are ignored.
+// when it is missing, unreadable, malformed, or does not match its head line). Files the manifest
+// does not list are ignored.
 std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir);
 
 }  // namespace buzz

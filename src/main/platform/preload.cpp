@@ -1,14 +1,21 @@
 #include "platform/preload.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace buzz {
 
-Preloader::Preloader(const std::vector<std::string>& pictures) {
-  for (const std::string& file : pictures) add(file, false);
+unsigned PreloaderOptions::default_workers() {
   // The main thread decodes too, so one worker fewer than there are cores.
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  for (unsigned i = 0; i + 1 < std::min(cores, 4u); ++i) workers_.emplace_back([this] { work(); });
+  return std::min(cores, 4u) - 1;
+}
+
+Preloader::Preloader(const std::vector<std::string>& pictures, PreloaderOptions options)
+    : options_(std::move(options)) {
+  for (const std::string& file : pictures) add(file, false);
+  for (unsigned i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 Preloader::~Preloader() { finish(); }
@@ -60,7 +67,7 @@ void Preloader::finish() {
   std::lock_guard lock(mutex_);
   jobs_.clear();
   next_ = 0;
-  ready_ = 0;
+  ahead_ = 0;
 }
 
 void Preloader::decode(Job& job) const {
@@ -78,20 +85,26 @@ void Preloader::decode(Job& job) const {
 }
 
 void Preloader::work() {
+  // SDL keeps a failed decode's error text per thread, and frees it for threads of its own only:
+  // this one's goes with it.
+  struct ThreadEnd {
+    ~ThreadEnd() { SDL_TLSCleanup(); }
+  } thread_end;
   std::unique_lock lock(mutex_);
   for (;;) {
     while (next_ < jobs_.size() && jobs_[next_].state != State::Waiting) ++next_;
-    if (next_ < jobs_.size() && ready_ < MAX_READY) {
+    if (stop_asked() || (next_ >= jobs_.size() && no_more_)) return;
+    if (next_ < jobs_.size() && ahead_ < MAX_AHEAD) {
       Job& job = jobs_[next_++];
       job.state = State::Decoding;
+      job.by_worker = true;
+      ++ahead_;
+      if (options_.on_begin) options_.on_begin(job.file, ahead_);
       lock.unlock();
       decode(job);
       lock.lock();
       job.state = State::Done;
-      ++ready_;
       changed_.notify_all();
-    } else if (next_ >= jobs_.size() && no_more_) {
-      return;
     } else {
       changed_.wait(lock);
     }
@@ -99,6 +112,10 @@ void Preloader::work() {
 }
 
 Preloader::Job* Preloader::take(const std::string& file, bool sound) {
+  if (stop_asked()) {
+    changed_.notify_all();  // the workers see it too
+    throw StartUpStopped();
+  }
   std::unique_lock lock(mutex_);
   const auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) {
     return j.file == file && j.sound == sound && j.state != State::Taken;
@@ -113,7 +130,9 @@ Preloader::Job* Preloader::take(const std::string& file, bool sound) {
     lock.lock();
   } else {
     changed_.wait(lock, [&] { return job.state == State::Done; });
-    --ready_;
+  }
+  if (job.by_worker) {
+    --ahead_;
     changed_.notify_all();  // a worker may go on
   }
   job.state = State::Taken;

@@ -4,43 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "shared/utf8.hpp"
+
 namespace buzz::script {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[i], or 0 when there is none.
-std::size_t utf8_length(std::string_view text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = at(i);
-  std::size_t n = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-  if (c >= 0xc2 && c <= 0xdf) {
-    n = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    n = 3;
-    if (c == 0xe0) low = 0xa0;   // no overlong forms
-    if (c == 0xed) high = 0x9f;  // no surrogates
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    n = 4;
-    if (c == 0xf0) low = 0x90;
-    if (c == 0xf4) high = 0x8f;  // nothing past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + n > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < n; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xbf) return 0;
-  }
-  return n;
-}
-
-// The code point of a valid sequence of n bytes.
-char32_t code_point(std::string_view text, std::size_t i, std::size_t n) {
-  const auto at = [&](std::size_t k) { return static_cast<char32_t>(text[i + k] & 0xff); };
-  if (n == 2) return ((at(0) & 0x1f) << 6) | (at(1) & 0x3f);
-  if (n == 3) return ((at(0) & 0x0f) << 12) | ((at(1) & 0x3f) << 6) | (at(2) & 0x3f);
-  return ((at(0) & 0x07) << 18) | ((at(1) & 0x3f) << 12) | ((at(2) & 0x3f) << 6) | (at(3) & 0x3f);
-}
 
 // Characters that are printable by the letter of Unicode but change how a terminal shows the
 // rest: the C1 controls, the line and paragraph separators, and the bidirectional controls that
@@ -72,13 +40,14 @@ std::string printable(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t n = utf8_length(text, i);
+    const std::size_t n = utf8::sequence_length(text, i);
     if (n == 0) {
       escape(c);
       ++i;
       continue;
     }
-    const char32_t cp = code_point(text, i, n);
+    std::size_t next = i;
+    const char32_t cp = utf8::next_code_point(text, next);
     if (moves_text(cp)) {
       if (cp <= 0xff) {
         escape(static_cast<unsigned char>(text[i]));
