@@ -198,16 +198,59 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
   std::unique_ptr<Child> server_;
 };
 
-TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnce) {
+// A `--record` file that a way out of the game left: its header, what it must hold, and a run of
+// the driver over it that plays to its end.
+void expect_a_recording_that_replays(const fs::path& file, const std::string& holds) {
+  const std::string text = read_file(file);
+  EXPECT_EQ(text.rfind("# Buzzabout replay: the whole session", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find(holds), std::string::npos) << "no '" << holds << "' in the recording";
+  Child driver({BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR, file.string()}, base_env(),
+               file.parent_path());
+  const Ended replayed = driver.wait(std::chrono::seconds(60));
+  EXPECT_TRUE(replayed.exited && replayed.code == 0) << "the replay ended " << replayed.code
+                                                     << ": " << replayed.err;
+}
+
+// Moves the pointer to the middle of the screen, over the game's window.
+void move_pointer(const std::vector<std::string>& env, const fs::path& dir) {
+  Child move({"/usr/bin/xdotool", "mousemove", "683", "384"}, env, dir);
+  ASSERT_EQ(move.wait().code, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames take it in
+}
+
+TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnceAndFinishesItsRecording) {
   const fs::path dir = test_dir("loop");
-  Child child({game, "--data", BUZZ_DATA_DIR}, display_env(), dir);
+  const fs::path recording = dir / "session.buzz";
+  Child child({game, "--data", BUZZ_DATA_DIR, "--record", recording.string()}, display_env(), dir);
   wait_for_window(dir);
+  move_pointer(display_env(), dir);
   ASSERT_EQ(kill(child.pid(), GetParam()), 0);
   const Ended ended = child.wait(std::chrono::seconds(10));
-  fs::remove_all(dir);
   ASSERT_FALSE(ended.hung) << "the game did not stop";
   EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
+  expect_a_recording_that_replays(recording, "\nmove ");
+  fs::remove_all(dir);
 }
+
+// The X server itself gone, as when a session ends or a remote display drops: Xlib ends the game
+// through exit(), and the recording is finished on the way.
+class WithTheDisplayKilled : public OnAnXServer {};
+
+TEST_P(WithTheDisplayKilled, TheRecordingIsFinished) {
+  const fs::path dir = test_dir("lost");
+  const fs::path recording = dir / "session.buzz";
+  Child child({game, "--data", BUZZ_DATA_DIR, "--record", recording.string()}, display_env(), dir);
+  wait_for_window(dir);
+  move_pointer(display_env(), dir);
+  ASSERT_EQ(kill(server_->pid(), GetParam()), 0);
+  const Ended ended = child.wait(std::chrono::seconds(10));
+  ASSERT_FALSE(ended.hung) << "the game outlived its display";
+  expect_a_recording_that_replays(recording, "\nmove ");
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(LostDisplay, WithTheDisplayKilled, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const auto& info) { return std::string(strsignal(info.param)); });
 
 // The running processes whose parent is `parent`, from /proc.
 std::vector<pid_t> children_of(pid_t parent) {
@@ -240,8 +283,12 @@ TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUpAndClosesTheBox) {
   // Without the window icon the platform fails while video is up: the box shows. (The data
   // check would stop the game before video starts, so it is skipped here.)
   const fs::path data = data_without(dir / "data", "images/gnatling_blue_left_fly1.png");
-  Child child({game, "--data", data.string(), "--no-verify"}, display_env(), dir);
+  const fs::path recording = dir / "session.buzz";
+  Child child({game, "--data", data.string(), "--no-verify", "--record", recording.string()},
+              display_env(), dir);
   wait_for_window(dir);
+  // What the game recorded before it failed is on the disk while the box is up.
+  expect_a_recording_that_replays(recording, "# seed: ");
   EXPECT_NE(child.err_so_far().find("gnatling_blue_left_fly1.png"), std::string::npos)
       << child.err_so_far();
   // SDL draws the box in a process of its own.
