@@ -8,11 +8,12 @@
 
 namespace buzz {
 
-LiveLoop::LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* frame_log)
+LiveLoop::LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* frame_log,
+                   FrameTimer& timer)
     : app_(app),
       new_seed_(std::move(new_seed)),
       frame_log_(frame_log),
-      clock_(app.platform.vsync()),
+      clock_(app.platform.vsync(), timer),
       dt_(clock_.tick()) {
   // The live window holds back a picture that has not changed since the last present (an idle
   // menu) instead of drawing and presenting it again.

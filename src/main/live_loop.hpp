@@ -20,8 +20,9 @@ inline constexpr double LONGEST_FRAME = 0.25;
 class LiveLoop {
  public:
   // `new_seed` gives each game its seed (so that its recording replays by itself); `frame_log`
-  // may be null.
-  LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* frame_log);
+  // may be null; `timer` is the system's but in tests.
+  LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* frame_log,
+           FrameTimer& timer = system_frame_timer());
 
   // One frame: its work (update, draw, present), the wait for the next frame's turn, then its
   // events. False once the game is over (the window closed, a stop signal).
