@@ -122,5 +122,56 @@ INSTANTIATE_TEST_SUITE_P(
         HarnessCase{"RefusedLine", "frames 1\nfly away\nframes 9\n", 1, 1}),
     [](const ::testing::TestParamInfo<HarnessCase>& info) { return info.param.name; });
 
+// The rule the two readings are held to, outcome by outcome.
+ReadOutcome accepted(const std::string& line, int number) {
+  return {ReadOutcome::Kind::Accepted, script::parse_command(line, number), ""};
+}
+ReadOutcome refused(const std::string& message) {
+  return {ReadOutcome::Kind::Refused, {}, message};
+}
+const ReadOutcome end_of_script{};
+
+struct AgreementCase {
+  const char* name;
+  ReadOutcome driver, replay;
+  bool recording;
+  bool agree;
+};
+
+class Readings : public ::testing::TestWithParam<AgreementCase> {};
+
+TEST_P(Readings, AgreeOnlyWhereTheDriverMayDiffer) {
+  const AgreementCase& c = GetParam();
+  EXPECT_EQ(readings_agree(c.driver, c.replay, c.recording), c.agree);
+}
+
+const std::string shot_refused = "line 3: a replay only plays: it cannot take screenshots ('shot')";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fuzz, Readings,
+    ::testing::Values(
+        AgreementCase{"SameCommand", accepted("key down A", 2), accepted("key down A", 2), false,
+                      true},
+        AgreementCase{"OtherKey", accepted("key down A", 2), accepted("key down S", 2), false,
+                      false},
+        AgreementCase{"OtherLine", accepted("frames 4", 2), accepted("frames 4", 3), true, false},
+        AgreementCase{"OtherCount", accepted("frames 4", 2), accepted("frames 5", 2), true, false},
+        AgreementCase{"OtherClick", accepted("click 1 2 3", 2), accepted("click 1 2", 2), false,
+                      false},
+        AgreementCase{"BothEnd", end_of_script, end_of_script, true, true},
+        AgreementCase{"SameRefusal", refused("line 2: x"), refused("line 2: x"), true, true},
+        AgreementCase{"OtherRefusal", refused("line 2: x"), refused("line 2: y"), false, false},
+        AgreementCase{"ReplayAcceptsWhatTheDriverRefuses", refused("line 2: x"),
+                      accepted("frames 1", 2), false, false},
+        AgreementCase{"ReplayRefusesWhatTheDriverAccepts", accepted("frames 1", 2),
+                      refused("line 2: x"), false, false},
+        AgreementCase{"ReplayEndsEarly", accepted("frames 1", 2), end_of_script, false, false},
+        AgreementCase{"DriversShot", accepted("shot a.png", 3), refused(shot_refused), false, true},
+        AgreementCase{"ShotOnAnotherLine", accepted("shot a.png", 4), refused(shot_refused), false,
+                      false},
+        AgreementCase{"ShotInARecording", accepted("shot a.png", 3), refused(shot_refused), true,
+                      false}),
+    [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace buzz::soak

@@ -15,13 +15,7 @@ namespace {
 
 using script::Command;
 
-// What one reading of the script made of its next line.
-struct Outcome {
-  enum class Kind { Accepted, End, Refused };
-  Kind kind = Kind::End;
-  Command command;
-  std::string message;  // the refusal
-};
+using Outcome = ReadOutcome;
 
 Outcome next_of(script::CommandStream& commands) {
   Outcome o;
@@ -92,19 +86,6 @@ bool same_command(const Command& a, const Command& b) {
          a.file == b.file && same_event(a.event, b.event);
 }
 
-// Whether the replay's reading may give `replay` where the driver's gave `driver`: the same
-// outcome, except that the driver may take a `shot` the replay refuses; on a recording (both
-// read as replays) nothing may differ.
-bool agree(const Outcome& driver, const Outcome& replay, bool recording) {
-  if (driver.kind == Outcome::Kind::Accepted && replay.kind == Outcome::Kind::Accepted) {
-    return same_command(driver.command, replay.command);
-  }
-  if (driver.kind == replay.kind) return driver.message == replay.message;
-  return !recording && driver.kind == Outcome::Kind::Accepted &&
-         driver.command.kind == Command::Kind::Shot && replay.kind == Outcome::Kind::Refused &&
-         replay.message.starts_with("line " + std::to_string(driver.command.line) + ": ");
-}
-
 // Runs one accepted command as the driver does, with the player's frames; a `shot` is skipped.
 void run_command(App& app, Player& player, const Command& c, ScriptRun& run) {
   switch (c.kind) {
@@ -135,6 +116,16 @@ void run_command(App& app, Player& player, const Command& c, ScriptRun& run) {
 }
 
 }  // namespace
+
+bool readings_agree(const Outcome& driver, const Outcome& replay, bool recording) {
+  if (driver.kind == Outcome::Kind::Accepted && replay.kind == Outcome::Kind::Accepted) {
+    return same_command(driver.command, replay.command);
+  }
+  if (driver.kind == replay.kind) return driver.message == replay.message;
+  return !recording && driver.kind == Outcome::Kind::Accepted &&
+         driver.command.kind == Command::Kind::Shot && replay.kind == Outcome::Kind::Refused &&
+         replay.message.starts_with("line " + std::to_string(driver.command.line) + ": ");
+}
 
 ScriptRun run_script(App& app, std::string_view text) {
   ScriptRun run;
@@ -174,7 +165,7 @@ ScriptRun run_script(App& app, std::string_view text) {
     const Outcome d = next_of(driver);
     if (replay_reads) {
       const Outcome r = next_of(replay);
-      if (!agree(d, r, recording)) {
+      if (!readings_agree(d, r, recording)) {
         run.failures.push_back("the driver and --replay read the script differently: driver " +
                                describe(d) + "; --replay " + describe(r));
         return run;

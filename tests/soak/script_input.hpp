@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app.hpp"
+#include "replay/script.hpp"
 
 namespace buzz::soak {
 
@@ -25,6 +26,20 @@ struct ScriptRun {
   std::uint64_t frames = 0;
   int commands = 0;  // accepted by the driver's reading
 };
+
+// What one reading of a script made of its next line.
+struct ReadOutcome {
+  enum class Kind { Accepted, End, Refused };
+  Kind kind = Kind::End;
+  script::Command command;  // the line accepted
+  std::string message;      // the refusal
+};
+
+// Whether the replay's reading may give `replay` where the driver's gave `driver`: the same
+// command, the same end or the same refusal, except that a driver's script (not a `recording`)
+// may have a `shot` the replay refuses on the same line. A set-up's change cannot be compared,
+// only its line.
+bool readings_agree(const ReadOutcome& driver, const ReadOutcome& replay, bool recording);
 
 // Restarts `app` (soak::restart, with the seed the script's header gives, as the driver starts
 // with it), then reads `text` as a script twice, in step:
