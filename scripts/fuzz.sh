@@ -15,7 +15,12 @@ if [[ "${1:-}" == game || "${1:-}" == script ]]; then
 fi
 seconds="${1:-300}"
 # A script seed holds a line longer than the reader allows (4 KB); the recorded runs are under 6 KB.
-if [[ "$target" == game ]]; then seeds=corpus max_len=4096; else seeds=script_corpus max_len=8192; fi
+# The script target splices the language's words in (tests/fuzz/script.dict).
+if [[ "$target" == game ]]; then
+  seeds=corpus max_len=4096 dict=()
+else
+  seeds=script_corpus max_len=8192 dict=(-dict="$root/tests/fuzz/script.dict")
+fi
 bash "$root/scripts/install-deps.sh" game tests fuzz
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
@@ -26,5 +31,5 @@ mkdir -p "$build/$seeds" "$build/findings"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 "$build/tests/fuzz/buzz_fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=60 \
-  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/" \
+  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/" "${dict[@]}" \
   "$build/$seeds" "$root/tests/fuzz/$seeds"
