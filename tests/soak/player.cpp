@@ -80,6 +80,14 @@ void Player::click_button(const char* name) {
   click(p.x, p.y);
 }
 
+void Player::queued(const SDL_Event& event) {
+  events_queued_ = true;
+  if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+      reaches_engine(event.key.keysym.scancode)) {
+    engine_keys_queued_ = true;
+  }
+}
+
 bool Player::frame() {
   if (!running()) return false;
   const bool resting_before = app_.curtain.resting();
@@ -423,6 +431,8 @@ void restart(App& app, std::uint32_t seed) {
   app.spotlight = build_spotlight(app.gfx);
   app.mouse_pos = {0, 0};
   app.current_note = tonerain::Note::Pause;
+  app.next_game_seed.reset();
+  app.key_event_ms.reset();
   app.running = true;
   app.frame = 0;
 }

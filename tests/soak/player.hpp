@@ -81,6 +81,12 @@ class Player {
   // The next frame is drawn whatever `draw_every` says.
   void draw_next() { draw_next_ = true; }
 
+  // For a caller that queues the events itself (the script fuzz target): the time of the frames
+  // to come, and an event it pushed into SDL's queue (a key the note engine may judge leaves the
+  // score unsettled until a quiet frame).
+  void set_dt(double dt) { dt_ = dt; }
+  void queued(const SDL_Event& event);
+
   const Tally& tally() const { return tally_; }
   // "frame N: what broke" for every rule broken on the first frame that broke any.
   const std::vector<std::string>& failures() const { return failures_; }
