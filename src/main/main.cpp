@@ -18,12 +18,12 @@
 #include "data_dir.hpp"
 #include "frame_log.hpp"
 #include "live_loop.hpp"
-#include "shell.hpp"
 #include "platform/manifest.hpp"
 #include "platform/preload.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script_header.hpp"
+#include "shell.hpp"
 #include "start_up_errors.hpp"
 
 namespace {
@@ -144,18 +144,17 @@ class Watching {
 
 replay::RecorderOptions recorder_options(const CommandLine& line, const std::string& data_sha256,
                                          std::uint32_t seed) {
-  return {line.record_file,
-          replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-          replay::RING_SIZE,
-          BUZZ_VERSION,
-          data_sha256,
-          seed};
+  return {
+      line.record_file,  replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+      replay::RING_SIZE, BUZZ_VERSION,
+      data_sha256,       seed};
 }
 
 void run_live(App& app, replay::Recorder& recorder, FrameLog* frame_log) {
   const Watching watching(app, recorder);
   // Each game starts from a seed of its own, so that its recording replays by itself.
-  LiveLoop loop(app, [] { return std::random_device{}(); }, frame_log);
+  LiveLoop loop(
+      app, [] { return std::random_device{}(); }, frame_log);
   std::optional<FrameLogSession> logging;
   if (frame_log) logging.emplace(app, *frame_log, loop.clock());
   while (loop.step()) {

@@ -207,8 +207,8 @@ void expect_a_recording_that_replays(const fs::path& file, const std::string& ho
   Child driver({BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR, file.string()}, base_env(),
                file.parent_path());
   const Ended replayed = driver.wait(std::chrono::seconds(60));
-  EXPECT_TRUE(replayed.exited && replayed.code == 0) << "the replay ended " << replayed.code
-                                                     << ": " << replayed.err;
+  EXPECT_TRUE(replayed.exited && replayed.code == 0)
+      << "the replay ended " << replayed.code << ": " << replayed.err;
 }
 
 // Moves the pointer to the middle of the screen, over the game's window.

@@ -67,8 +67,8 @@ TEST(ReplayCheck, AHugeReplayIsReadInLittleMemory) {
   {
     std::ofstream out(file, std::ios::binary);
     out << header;
-    const std::string block = std::string(90, '#') + "\nframes 0\ndt 17/1000\n" +
-                              std::string(60, '#') + " a comment\n";
+    const std::string block =
+        std::string(90, '#') + "\nframes 0\ndt 17/1000\n" + std::string(60, '#') + " a comment\n";
     std::string chunk;
     while (chunk.size() < (1 << 20)) chunk += block;
     for (int mb = 0; mb < 200; ++mb) out << chunk;

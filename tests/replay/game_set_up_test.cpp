@@ -1,6 +1,8 @@
 // The set-up vocabulary round-trips: the lines written from a game's state, read back into a
 // fresh game, give the very same state — for every field, so a field that the writer or the
 // reader forgets shows here.
+#include "replay/game_set_up.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "../app/menu_fixture.hpp"
 #include "driver.hpp"
-#include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::replay_testing {
@@ -31,7 +32,10 @@ const std::vector<Change>& changes() {
       {"an odd volume", [](App& a) { a.menu.settings.volume = 0.1 + 0.2; }},
       {"the pages shown", [](App& a) { a.menu.settings.show_instruction = true; }},
       {"a page", [](App& a) { a.menu.settings.instruction_page = 4; }},
-      {"the pointer", [](App& a) { a.mouse_pos = {-3, 799}; }},
+      {"the pointer",
+       [](App& a) {
+         a.mouse_pos = {-3, 799};
+       }},
       {"hover flags",
        [](App& a) {
          a.menu.buttons.at("LOUDER").hover = true;

@@ -36,7 +36,8 @@ TEST(LongFrame, CountsAsTheLongestFrameInTheGameAndInItsRecording) {
   replay::Recorder recorder(options, std::cerr);
   app.observer = &recorder;
   JumpTimer timer;
-  LiveLoop loop(app, [] { return 11u; }, nullptr, timer);
+  LiveLoop loop(
+      app, [] { return 11u; }, nullptr, timer);
   app.mouse_pos = {200, 80};
   for (int i = 0; i < 5; ++i) loop.step();
   // Into a game, then a stall of 30 s in the middle of it.

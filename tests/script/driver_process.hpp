@@ -185,7 +185,8 @@ inline const json& button_of(const json& state, const std::string& key) {
   throw std::out_of_range("no button " + key);
 }
 
-inline int count_sounds(const std::vector<json>& sounds, const std::string& name, const std::string& what) {
+inline int count_sounds(const std::vector<json>& sounds, const std::string& name,
+                        const std::string& what) {
   int n = 0;
   for (const auto& s : sounds) n += (s["sound"] == name && s["do"] == what);
   return n;

@@ -68,13 +68,11 @@ struct Shot {
 
 TEST(GameScript, AGameLostAtTheTimeOutEndsOnTheLoseScreenAndComesBackToTheMenu) {
   const auto dir = shots_dir();
-  const std::string script = std::string(CLICK_PLAY) + "frames 1\nstate\n" +
-                             "frames " + std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" +
-                             "shot game.png\n" +
+  const std::string script = std::string(CLICK_PLAY) + "frames 1\nstate\n" + "frames " +
+                             std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" + "shot game.png\n" +
                              // The swarm is scattered over the upper field, far from Zumi.
                              "set time_left 1.5\nframes 100\nstate\nframes " +
-                             std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" +
-                             "shot lose.png\n" +
+                             std::to_string(CURTAIN_PASS_FRAMES) + "\nstate\n" + "shot lose.png\n" +
                              "click 500 400\nframes " + std::to_string(CURTAIN_PASS_FRAMES) +
                              "\nstate\n";
   const RunResult r = run_script(script);

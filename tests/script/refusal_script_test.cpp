@@ -42,7 +42,8 @@ TEST(RefusalScript, ValuesTheGameCannotHoldAreBadLines) {
       {"set time_left 2e9\n", "line 1: a time left lies within -10 and 146"},
       {"set time_left -10.5\n", "line 1: a time left lies within -10 and 146"},
       // A NUL used to cut the key's name short: A\0B played A.
-      {std::string("key down A\0B\n", 13), "line 1: a NUL byte has no place in a script: key down A\\x00B"},
+      {std::string("key down A\0B\n", 13),
+       "line 1: a NUL byte has no place in a script: key down A\\x00B"},
       // More events before one frame than SDL's queue would take whole.
       {[] {
          std::string flood;
@@ -60,9 +61,9 @@ TEST(RefusalScript, ValuesTheGameCannotHoldAreBadLines) {
 }
 
 TEST(RefusalScript, TheLimitsThemselvesAreAccepted) {
-  const RunResult r =
-      run_script("set score 0\nset score 100\nset time_left -10\nset time_left 146\ndt 10\ndt 0\n"
-                 "dt 20/2\nstate\n");
+  const RunResult r = run_script(
+      "set score 0\nset score 100\nset time_left -10\nset time_left 146\ndt 10\ndt 0\n"
+      "dt 20/2\nstate\n");
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.states.size(), 1u);
   EXPECT_EQ(r.states[0]["engine"]["score"], 100.0);
@@ -81,9 +82,11 @@ TEST(RefusalScript, ControlBytesInAReportedLineAreShownEscaped) {
        "line 1: a shot is a plain file name, with no folder: a\\x09b\\x7f/x.png"},
       // The characters that reverse or break a line on a terminal.
       {"go\xe2\x80\xae"
-       "evil\n", "line 1: unknown command: go\\u{202e}evil"},
+       "evil\n",
+       "line 1: unknown command: go\\u{202e}evil"},
       {"go\xe2\x80\xa8"
-       "next\n", "line 1: unknown command: go\\u{2028}next"},
+       "next\n",
+       "line 1: unknown command: go\\u{2028}next"},
       // A lone byte that is not UTF-8, and U+009B, a one-character escape on some terminals.
       {"go\xff\n", "line 1: unknown command: go\\xff"},
       {"go\xc2\x9b"
@@ -124,7 +127,8 @@ TEST(RefusalScript, AShotWritesOnlyANewFileInItsFolder) {
     std::string message;
   };
   const Case cases[] = {
-      {outside.string(), "line 2: a shot is a plain file name, with no folder: " + outside.string()},
+      {outside.string(),
+       "line 2: a shot is a plain file name, with no folder: " + outside.string()},
       {"../notes.txt", "line 2: a shot is a plain file name, with no folder: ../notes.txt"},
       {"..", "line 2: a shot is a plain file name, with no folder: .."},
       {"link.png", "line 2: cannot write link.png: File exists"},
@@ -164,9 +168,9 @@ TEST(RefusalScript, AShotNeedsAFolderAndARecordingTakesNone) {
       << out;
   EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));
   // A recording (its first line says so) only plays, --shots or not.
-  const auto [replay_status, replay_out] = run_plain(
-      "# Buzzabout replay: the whole session\nframes 2\nshot notes.txt\n",
-      "--shots '" + dir.string() + "'");
+  const auto [replay_status, replay_out] =
+      run_plain("# Buzzabout replay: the whole session\nframes 2\nshot notes.txt\n",
+                "--shots '" + dir.string() + "'");
   EXPECT_EQ(replay_status, 2);
   EXPECT_NE(replay_out.find("line 3: a replay only plays"), std::string::npos) << replay_out;
   EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));

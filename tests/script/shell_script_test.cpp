@@ -36,10 +36,12 @@ TEST(ShellScript, PressingAInTheMenuStartsTheFirstGroupAndSoundsItsNote) {
   // The press faded the rest sound and started the note in frame 2, at the volume.
   ASSERT_GE(r.sounds.size(), 4u);
   EXPECT_EQ(r.sounds[0], (json{{"frame", 2}, {"sound", "pause"}, {"do", "fade"}, {"ms", 100}}));
-  EXPECT_EQ(r.sounds[1], (json{{"frame", 2}, {"sound", first_note}, {"do", "play"}, {"volume", 0.5}}));
+  EXPECT_EQ(r.sounds[1],
+            (json{{"frame", 2}, {"sound", first_note}, {"do", "play"}, {"volume", 0.5}}));
   // The release fades the note within 100 ms and leaves the rest as the current note.
   EXPECT_EQ(r.sounds[2], (json{{"frame", 13}, {"sound", first_note}, {"do", "fade"}, {"ms", 100}}));
-  EXPECT_EQ(r.sounds[3], (json{{"frame", 13}, {"sound", "pause"}, {"do", "play"}, {"volume", 0.5}}));
+  EXPECT_EQ(r.sounds[3],
+            (json{{"frame", 13}, {"sound", "pause"}, {"do", "play"}, {"volume", 0.5}}));
   EXPECT_EQ(r.states[1]["shell"]["current_note"], "pause");
   EXPECT_EQ(r.states[1]["engine"]["playing_note"], 1);
 }
@@ -67,7 +69,8 @@ TEST(ShellScript, AutoplayLoopsTheWholeTuneWithoutEnd) {
   EXPECT_EQ(s["engine"]["melody"].size(), 155u);
   EXPECT_EQ(s["engine"]["playing_now"], true);
   EXPECT_EQ(s["engine"]["score"], 100.0);
-  // Every pitched entry is struck once per pass, so more strikes than entries means it started again.
+  // Every pitched entry is struck once per pass, so more strikes than entries means it started
+  // again.
   int strikes = 0;
   for (const json& sound : r.sounds) {
     strikes += sound["do"] == "play" && sound["sound"] != "pause";

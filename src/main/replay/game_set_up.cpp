@@ -17,8 +17,8 @@ const char* on(bool b) { return b ? "1" : "0"; }
 
 double in_range(double value, double low, double high, const char* what, int line) {
   if (value < low || value > high) {
-    throw ScriptError(line, std::string(what) + " lies within " + number_text(low) + " and " +
-                                number_text(high));
+    throw ScriptError(
+        line, std::string(what) + " lies within " + number_text(low) + " and " + number_text(high));
   }
   return value;
 }
@@ -174,8 +174,8 @@ SetUp read_spotlight(const Args& a, int n) {
   }
   const int state = parse_int(a[1], n);
   if (state < 0 || state >= SPOTLIGHT_FRAMES) {
-    throw ScriptError(n, "a spotlight frame lies within 0 and " +
-                             std::to_string(SPOTLIGHT_FRAMES - 1));
+    throw ScriptError(
+        n, "a spotlight frame lies within 0 and " + std::to_string(SPOTLIGHT_FRAMES - 1));
   }
   const double time = parse_number(a[2], n);
   const bool end = parse_switch(a[3], n);

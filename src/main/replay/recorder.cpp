@@ -76,8 +76,8 @@ Recorder::~Recorder() {
 void Recorder::finish_at_exit() {
   static const bool registered = [] {
     return std::atexit([] {
-      if (finishing_at_exit) finishing_at_exit->finish();
-    }) == 0;
+             if (finishing_at_exit) finishing_at_exit->finish();
+           }) == 0;
   }();
   if (registered) finishing_at_exit = this;
 }
@@ -209,8 +209,8 @@ void Recorder::open_game_file() {
     game_out_.failed = true;
     if (!ring_failed_) {
       ring_failed_ = true;
-      errors_ << options_.program << ": cannot keep replays in " << options_.ring->string()
-              << ": " << e.what() << " (the game goes on; this is said once)" << std::endl;
+      errors_ << options_.program << ": cannot keep replays in " << options_.ring->string() << ": "
+              << e.what() << " (the game goes on; this is said once)" << std::endl;
     }
   }
 }

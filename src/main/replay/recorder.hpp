@@ -86,11 +86,11 @@ class Recorder : public FrameObserver {
   Output game_out_;
   std::string bytes_;  // on their way to a file
   bool recording_session_ = false;
-  bool recording_game_ = false;   // from the frame the curtain closes over the menu
-  bool game_pending_ = false;     // the curtain was lowered toward a game this frame
-  bool game_started_ = false;     // the game screen came up: the game's file exists
-  bool game_over_ = false;        // the result screen came up
-  bool keep_game_ = false;        // the curtain rested on the result: the file ends this frame
+  bool recording_game_ = false;  // from the frame the curtain closes over the menu
+  bool game_pending_ = false;    // the curtain was lowered toward a game this frame
+  bool game_started_ = false;    // the game screen came up: the game's file exists
+  bool game_over_ = false;       // the result screen came up
+  bool keep_game_ = false;       // the curtain rested on the result: the file ends this frame
   bool ring_failed_ = false;
   int game_number_ = 0;
   std::time_t game_time_ = 0;

@@ -45,8 +45,8 @@ std::vector<std::string> header_mismatches(const ScriptHeader& header, const std
                                            const std::string& data) {
   std::vector<std::string> out;
   if (header.version && *header.version != version) {
-    out.push_back("this replay was recorded by version " + quote(*header.version) +
-                  ", this is " + version + "; it may play differently");
+    out.push_back("this replay was recorded by version " + quote(*header.version) + ", this is " +
+                  version + "; it may play differently");
   }
   if (header.data && *header.data != data && *header.data != "unknown" && data != "unknown") {
     out.push_back("this replay was recorded with other game data (MANIFEST sha256 " +

@@ -90,8 +90,9 @@ std::optional<ScriptLine> LineReader::next() {
         newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start) : held;
     // The limit is checked before more is read, so a line without end costs one buffer.
     if (length > MAX_LINE_BYTES + 1) {  // one more for a "\r"
-      throw ScriptError(number_ + 1, "a line holds at most " + std::to_string(MAX_LINE_BYTES) +
-                                         " bytes: " + quote(std::string_view(start, QUOTE_BYTES + 1)));
+      throw ScriptError(number_ + 1,
+                        "a line holds at most " + std::to_string(MAX_LINE_BYTES) +
+                            " bytes: " + quote(std::string_view(start, QUOTE_BYTES + 1)));
     }
     if (newline || (at_end_ && held > 0)) {
       std::string text(start, length);
