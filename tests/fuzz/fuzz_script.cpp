@@ -6,33 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
-#include "app.hpp"
-#include "platform/headless.hpp"
+#include "fuzz_app.hpp"
 #include "script_input.hpp"
-#include "shell.hpp"
-
-namespace {
-
-buzz::App& the_app() {
-  // Loading the pictures and sounds once: each input then starts from buzz::soak::restart.
-  static std::unique_ptr<buzz::App> app = [] {
-    buzz::use_headless_drivers();
-    auto a = std::make_unique<buzz::App>(
-        buzz::PlatformOptions{BUZZ_DATA_DIR, /*headless=*/true, /*quiet_audio=*/true}, 1);
-    buzz::start_up(*a);
-    return a;
-  }();
-  return *app;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const buzz::soak::ScriptRun run = buzz::soak::run_script(
-      the_app(), std::string_view(reinterpret_cast<const char*>(data), size));
+      buzz::fuzzing::the_app(), std::string_view(reinterpret_cast<const char*>(data), size));
   if (!run.failures.empty()) {
     for (const auto& f : run.failures) std::fprintf(stderr, "broken: %s\n", f.c_str());
     std::abort();
