@@ -111,7 +111,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=BUZZABOUT_DATA SDL_VIDEO
                         SDL_AUDIODRIVER=dummy ${moved}/games/buzzabout
                 WORKING_DIRECTORY ${elsewhere} ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 1 OR NOT err STREQUAL
-   "buzzabout: cannot find the game's data; looked in ${moved}/share/games/buzzabout (installed)\n")
+   "buzzabout: cannot find the game's data; looked in ${moved}/share/games/buzzabout (installed: missing)\n")
   message(FATAL_ERROR "missing data: ${status} '${err}'")
 endif()
 
