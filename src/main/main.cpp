@@ -170,7 +170,10 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     if (line.replay_file) replay = check_replay(*line.replay_file);
     catch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!start_video()) return SDL_Quit(), 1;
+    if (!start_video()) {
+      SDL_Quit();
+      return 1;
+    }
     const std::optional<fs::path> data = find_and_check_data(line, lookup);
     if (!data) return 1;
     std::optional<FrameLog> frame_log;

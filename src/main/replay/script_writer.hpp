@@ -23,8 +23,6 @@ class ScriptWriter {
   void drain_to(std::string& out);
   // Forgets everything, the frame time too: what follows starts a script of its own.
   void restart();
-  // Whether anything waits to be drained.
-  bool empty() const { return text_.empty() && run_ == 0; }
 
  private:
   void end_run();
