@@ -215,7 +215,9 @@ void expect_a_recording_that_replays(const fs::path& file, const std::string& ho
 void move_pointer(const std::vector<std::string>& env, const fs::path& dir) {
   Child move({"/usr/bin/xdotool", "mousemove", "683", "384"}, env, dir);
   ASSERT_EQ(move.wait().code, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames take it in
+  // Time for the game to take it in, however slow its build (the sanitizers slow it several
+  // times over).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 }
 
 TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnceAndFinishesItsRecording) {

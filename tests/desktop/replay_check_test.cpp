@@ -17,7 +17,13 @@ const std::string game = BUZZ_GAME_EXE;
 const std::string header = "# Buzzabout replay: game 1 of the session, 2026-12-16 12:00:00\n";
 
 Ended replay(const fs::path& dir, const fs::path& file) {
-  Child child({game, "--replay", file.string()}, base_env(), dir);
+  // Under AddressSanitizer freed memory waits in a quarantine of 256 MB before it is used again;
+  // a small one keeps the measure to what the game itself holds.
+  std::vector<std::string> env = base_env();
+  for (std::string& v : env) {
+    if (v.rfind("ASAN_OPTIONS=", 0) == 0) v += ":quarantine_size_mb=8";
+  }
+  Child child({game, "--replay", file.string()}, env, dir);
   return child.wait(std::chrono::seconds(120));
 }
 
