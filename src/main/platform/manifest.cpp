@@ -1,7 +1,5 @@
 #include "platform/manifest.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/files.hpp"
+#include "platform/sha256.hpp"
 
 namespace buzz {
 
@@ -24,10 +23,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-struct DigestFree {
-  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
 
 std::string reason_now() { return errno_text(errno); }
 
@@ -45,23 +40,12 @@ std::string read_whole(const fs::path& file) {
   return text;
 }
 
-std::string hex_of(const unsigned char* digest, unsigned int length) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 0xf]);
-  }
-  return out;
-}
-
 std::string text_sha256(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+  try {
+    return sha256_hex(text);
+  } catch (const std::runtime_error&) {
     throw std::runtime_error("cannot hash the manifest");
   }
-  return hex_of(digest, length);
 }
 
 // The first line, "count <N>  sha256 <hash>": how many file lines follow and the SHA-256 of their
@@ -142,26 +126,14 @@ std::string file_sha256(const fs::path& file) {
   errno = 0;
   FilePtr f{std::fopen(file.c_str(), "rb")};
   if (!f) throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
-  std::unique_ptr<EVP_MD_CTX, DigestFree> ctx{EVP_MD_CTX_new()};
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("cannot start SHA-256 for " + file.string());
-  }
+  Sha256 digest;
   unsigned char buffer[65536];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-    if (EVP_DigestUpdate(ctx.get(), buffer, n) != 1) {
-      throw std::runtime_error("cannot hash " + file.string());
-    }
-  }
+  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) digest.update(buffer, n);
   if (std::ferror(f.get())) {
     throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) {
-    throw std::runtime_error("cannot hash " + file.string());
-  }
-  return hex_of(digest, length);
+  return digest.hex_digest();
 }
 
 std::vector<ManifestEntry> list_data_files(const fs::path& data_dir,
