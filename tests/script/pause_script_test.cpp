@@ -57,8 +57,11 @@ TEST(PauseScript, NothingOfAPausedGameMovesHoweverManyFramesRun) {
     const auto pause_frame = CURTAIN_PASS_FRAMES + 20;
     ASSERT_EQ(count_sounds(r.sounds, "all", "pause"), 1);
     for (const json& s : r.sounds) {
-      if (s["do"] == "pause") EXPECT_EQ(s["frame"], pause_frame);
-      if (s["do"] != "pause") EXPECT_LT(s["frame"].get<int>(), pause_frame);
+      if (s["do"] == "pause") {
+        EXPECT_EQ(s["frame"], pause_frame);
+      } else {
+        EXPECT_LT(s["frame"].get<int>(), pause_frame);
+      }
     }
   }
 }
