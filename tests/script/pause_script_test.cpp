@@ -128,6 +128,27 @@ TEST(PauseScript, OnlyTheWaysOnEndAPauseAndTheyDoNothingElse) {
   }
 }
 
+TEST(PauseScript, ANoteLetGoWhilePausedIsLetGoNotHeldOnAfterwards) {
+  // A is held on the first note line when the game pauses; the player lets it go while it waits.
+  const RunResult r =
+      run_script(in_a_game() + "pause\nframes 1\nstate\nkey up A\nframes 1\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.states.size(), 2u);
+  const json& held = r.states[0];
+  const json& let_go = r.states[1];
+  ASSERT_EQ(held["engine"]["note_lines"][0]["pressed"], true);
+  ASSERT_EQ(held["engine"]["playing_note"], 0);
+  // Judged as a release at the moment the game stopped: the tune moves to its next note and the
+  // rest sounds (held with every other sound until the game goes on); the game's time still
+  // stands.
+  EXPECT_TRUE(paused(let_go));
+  EXPECT_EQ(let_go["engine"]["playing_note"], 1);
+  EXPECT_EQ(let_go["shell"]["current_note"], "pause");
+  EXPECT_EQ(time_left(let_go), time_left(held));
+  EXPECT_EQ(let_go["zumi"], held["zumi"]);
+  EXPECT_EQ(let_go["gnatlings"], held["gnatlings"]);
+}
+
 TEST(PauseScript, EscapeStillGivesAPausedGameUp) {
   const RunResult r =
       run_script(in_a_game() + "key down P\nframes 1\nkey down Escape\nframes 1\n" +
