@@ -59,7 +59,7 @@ bool is_resume_key(SDL_Scancode key) {
 }
 
 // The window leaves the player's hands: its focus goes elsewhere, or it is minimised or hidden
-// (a window manager unmaps a minimised window). Only the real window's own events count.
+// (a window manager unmaps a minimised window).
 bool window_goes_away(const App& app, const SDL_WindowEvent& window) {
   switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
