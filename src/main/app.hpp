@@ -68,6 +68,15 @@ struct App {
   // that a recorded game replays by itself; the driver only when a script says `seed N`).
   std::optional<std::uint32_t> next_game_seed;
 
+  // The game waits for its player (P, the Pause key, the window's focus lost or the window
+  // minimised): no time passes for it and its sounds are held until a click, Space, Enter or P.
+  bool paused = false;
+  // The window lost the keyboard focus, or was minimised, and has not had the focus back: the
+  // game pauses as soon as it is up with the curtain at rest.
+  bool window_away = false;
+  // Whether the window's focus and minimising pause the game: not while a recording plays.
+  bool pause_when_away = true;
+
   Point mouse_pos{0, 0};
   // The window changed size or mode since the pointer last moved in it (see dispatch_events).
   bool window_changed_under_pointer = false;

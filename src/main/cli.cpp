@@ -115,6 +115,8 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  mouse           Zumi walks toward the pointer\n"
       "  left click      in a game: Zumi starts or stops walking; in the menu: the buttons;\n"
       "                  on the win or lose screen: back to the menu\n"
+      "  P, Pause        pause a game (so does the window losing focus or minimised);\n"
+      "                  a left click, Space, Enter or P goes on\n"
       "  Escape          give the game up; on the win or lose screen: back to the menu;\n"
       "                  in the menu: close the instruction pages\n"
       "  Enter, Space    on the win or lose screen: back to the menu\n"

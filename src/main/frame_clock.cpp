@@ -58,6 +58,14 @@ FrameClock::FrameClock(bool vsync, FrameTimer& timer)
       schedule_start_(start_),
       last_wake_(start_) {}
 
+void FrameClock::restart() {
+  const Clock::time_point now = timer_.now();
+  schedule_start_ = now;
+  frames_ = 0;
+  last_wake_ = now;
+  last_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_).count();
+}
+
 double FrameClock::tick(bool presented) {
   const Clock::time_point now = timer_.now();
   const bool quick = now - last_wake_ < QUICK_PRESENT;

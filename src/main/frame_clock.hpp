@@ -34,6 +34,9 @@ class FrameClock {
   // `presented`: whether the frame just ended was presented (with vsync, only a present waits
   // for the display).
   double tick(bool presented = true);
+  // Starts afresh from now, as after a time that belongs to no frame (a minimised window): the
+  // next tick's frame time is counted from here.
+  void restart();
   // The exact time between the last two ticks, in milliseconds, for the frame log.
   double interval_ms() const { return interval_ms_; }
   bool vsync() const { return vsync_; }

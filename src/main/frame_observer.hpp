@@ -14,9 +14,11 @@ namespace buzz {
 struct App;
 enum class GameState;
 
-// One event as the game dispatched it: pointer positions in the picture's coordinates.
+// One event as the game dispatched it: pointer positions in the picture's coordinates. Pause is
+// a pause the window caused (its focus lost, minimised) or a script asked for, Resume a script's
+// own; the keys and clicks that pause or go on are keys and clicks.
 struct DispatchedInput {
-  enum class Kind { KeyDown, KeyUp, Move, Click, Close };
+  enum class Kind { KeyDown, KeyUp, Move, Click, Close, Pause, Resume };
   Kind kind;
   SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
   Point pos{0, 0};

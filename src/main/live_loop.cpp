@@ -22,6 +22,16 @@ LiveLoop::LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* 
 
 bool LiveLoop::step() {
   if (!app_.running || stop_signal() != 0) return false;
+  if (app_.platform.out_of_sight()) {
+    // Nobody can see the window: nothing is drawn and no time passes on any screen (a game has
+    // paused on the way out); the game sleeps until the window's events wake it, and the frame
+    // after it comes back takes a frame's time, not the time spent away.
+    SDL_WaitEventTimeout(nullptr, OUT_OF_SIGHT_WAKE_MS);
+    dispatch_events(app_);
+    clock_.restart();
+    app_.gfx.redraw();
+    return app_.running && stop_signal() == 0;
+  }
   if (!app_.next_game_seed) app_.next_game_seed = new_seed_();
   const Uint64 work_start = SDL_GetPerformanceCounter();
   const bool presented = frame_work(app_, dt_);

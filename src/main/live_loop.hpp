@@ -16,6 +16,8 @@ class FrameLog;
 // process stopped, a debugger) counts as this long, so the swarm is not thrown across the screen
 // and the recording holds only frames a replay can run.
 inline constexpr double LONGEST_FRAME = 0.25;
+// How long a minimised window sleeps at most between looks at the stop signal, in milliseconds.
+inline constexpr int OUT_OF_SIGHT_WAKE_MS = 250;
 
 class LiveLoop {
  public:
@@ -25,7 +27,8 @@ class LiveLoop {
            FrameTimer& timer = system_frame_timer());
 
   // One frame: its work (update, draw, present), the wait for the next frame's turn, then its
-  // events. False once the game is over (the window closed, a stop signal).
+  // events. False once the game is over (the window closed, a stop signal). While the window is
+  // minimised no frame runs: the step sleeps until an event comes and dispatches it.
   bool step();
 
   const FrameClock& clock() const { return clock_; }

@@ -49,6 +49,29 @@ bool is_go_on_key(SDL_Scancode key) {
          key == SDL_SCANCODE_ESCAPE;
 }
 
+// P, and the Pause key, pause a game. Matched by scancode: the key where P is on any layout.
+bool is_pause_key(SDL_Scancode key) { return key == SDL_SCANCODE_P || key == SDL_SCANCODE_PAUSE; }
+
+// The keys that end a pause: a player ready to go on, not the mere return of the window's focus.
+bool is_resume_key(SDL_Scancode key) {
+  return is_pause_key(key) || key == SDL_SCANCODE_SPACE || key == SDL_SCANCODE_RETURN ||
+         key == SDL_SCANCODE_KP_ENTER;
+}
+
+// The window leaves the player's hands: its focus goes elsewhere, or it is minimised or hidden
+// (a window manager unmaps a minimised window).
+bool window_goes_away(const App& app, const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      return true;
+    case SDL_WINDOWEVENT_HIDDEN:
+      return app.platform.scales_to_window();  // the headless window is hidden from the start
+    default:
+      return false;
+  }
+}
+
 bool keys_reach_engine(const App& app) {
   return app.curtain.resting() && app.game_state != GameState::Win &&
          app.game_state != GameState::Lose && !app.menu.settings.autoplay;
@@ -98,10 +121,29 @@ void start_game(App& app) {
 }
 
 void stop_game(App& app) {
+  resume_game(app);
+  app.window_away = false;
   app.menu.settings.autoplay = false;
   app.last_game = {app.session->time_left, app.session->is_win};
   app.session.reset();
   tonerain::reset_tonerain(app.engine);
+}
+
+bool can_pause(const App& app) {
+  return app.game_state == GameState::Game && app.curtain.resting();
+}
+
+void pause_game(App& app) {
+  if (app.paused || !can_pause(app)) return;
+  app.paused = true;
+  app.window_away = false;
+  app.audio.pause_all();
+}
+
+void resume_game(App& app) {
+  if (!app.paused) return;
+  app.paused = false;
+  app.audio.resume_all();
 }
 
 GameState next_screen(const App& app) {
@@ -178,6 +220,15 @@ void tonerain_autoplay(App& app, double dt) {
 }
 
 void on_key_down(App& app, SDL_Scancode key) {
+  if (app.paused) {
+    // A paused game hears only the keys that go on, and Escape, which still gives it up.
+    if (is_resume_key(key)) resume_game(app);
+    if (key == SDL_SCANCODE_ESCAPE) {
+      resume_game(app);
+      lower_curtain(app);
+    }
+    return;
+  }
   if (keys_reach_engine(app)) {
     tonerain_key_down_control(app, key);
   }
@@ -186,6 +237,8 @@ void on_key_down(App& app, SDL_Scancode key) {
   if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game) {
     lower_curtain(app);
   }
+  // P and the Pause key make the game wait.
+  if (is_pause_key(key)) pause_game(app);
   // Enter, Space and Escape go on from a result screen, as the left click does.
   if (is_go_on_key(key) && on_result_screen(app)) {
     lower_curtain(app);
@@ -197,6 +250,8 @@ void on_key_down(App& app, SDL_Scancode key) {
 }
 
 void on_key_up(App& app, SDL_Scancode key) {
+  // Letting A, S or D go counts in a pause too, as a release at the moment the game stopped:
+  // a note the player no longer holds must not be held on through the rest of the game.
   if (keys_reach_engine(app)) {
     tonerain_key_up_control(app, key);
   }
@@ -220,7 +275,12 @@ void on_mouse_down(App& app, int button, Point pos) {
       update_switch_labels(app.menu, app.engine);
       break;
     case GameState::Game:
-      if (app.curtain.resting()) toggle_walk(*app.session);
+      // The click that ends a pause does only that: Zumi walks or stands as she did.
+      if (app.paused) {
+        resume_game(app);
+      } else if (app.curtain.resting()) {
+        toggle_walk(*app.session);
+      }
       break;
     case GameState::Win:
     case GameState::Lose:
@@ -229,7 +289,10 @@ void on_mouse_down(App& app, int button, Point pos) {
   }
 }
 
-void update(App& app, double dt) {
+namespace {
+
+// The frame's time for the screen, the curtain and the note engine.
+void advance(App& app, double dt) {
   // The result screen's time counts once the curtain has opened on it and a click would go on.
   if (on_result_screen(app) && app.curtain.resting()) app.result_time += dt;
   if (app.game_state == GameState::Game &&
@@ -245,6 +308,14 @@ void update(App& app, double dt) {
   } else {
     tonerain::state_update(app.engine, dt);
   }
+}
+
+}  // namespace
+
+void update(App& app, double dt) {
+  // A paused game takes no time: the countdown, the notes, Zumi, the swarm and the spotlight
+  // stay where they are.
+  if (!app.paused) advance(app, dt);
   // What the frame shows follows from the state the update left.
   tonerain::one_key_layout(app.engine);
   update_switch_labels(app.menu, app.engine);
@@ -257,6 +328,7 @@ void draw(App& app) {
       break;
     case GameState::Game:
       draw_game(app.gfx, *app.session, app.game_assets, *app.spotlight, app.engine);
+      if (app.paused) draw_pause(app.gfx);
       break;
     case GameState::Win:
     case GameState::Lose:
@@ -322,7 +394,18 @@ void dispatch_events(App& app) {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && app.platform.scales_to_window()) {
           app.window_changed_under_pointer = true;
         }
+        if (app.pause_when_away && window_goes_away(app, event.window)) app.window_away = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.window_away = false;
         app.gfx.redraw();
+        break;
+      case SDL_USEREVENT:
+        if (event.user.code == static_cast<Sint32>(GameRequest::Pause)) {
+          note_input(app, {DispatchedInput::Kind::Pause});
+          pause_game(app);
+        } else if (event.user.code == static_cast<Sint32>(GameRequest::Resume)) {
+          note_input(app, {DispatchedInput::Kind::Resume});
+          resume_game(app);
+        }
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -332,6 +415,16 @@ void dispatch_events(App& app) {
       default:
         break;
     }
+  }
+  // A window out of the player's hands makes the game wait once it is up with the curtain at
+  // rest (a focus lost while the curtain opens on a game pauses it as it comes to rest). What a
+  // recording keeps is this pause, not the window's events.
+  if (app.window_away && can_pause(app)) {
+    if (!app.paused) {
+      note_input(app, {DispatchedInput::Kind::Pause});
+      pause_game(app);
+    }
+    app.window_away = false;
   }
 }
 

@@ -23,6 +23,16 @@ void lower_curtain(App& app);
 void start_game(App& app);
 void stop_game(App& app);
 
+// The game waits for its player. It can pause only with the game screen up and the curtain at
+// rest; a pause holds its time (nothing of the game moves) and its sounds. Resuming lets both go
+// on. Either does nothing when there is nothing to do.
+bool can_pause(const App& app);
+void pause_game(App& app);
+void resume_game(App& app);
+// The game's own events in SDL's queue (SDL_USEREVENT with one of these codes): what a script's
+// `pause` and `resume` lines push.
+enum class GameRequest : Sint32 { Pause = 1, Resume = 2 };
+
 // Notes and the keyboard bridge.
 void play_note(App& app, tonerain::Note note);
 void tonerain_key_down_control(App& app, SDL_Scancode key);

@@ -165,6 +165,32 @@ TEST(FrameClock, AStallStartsTheScheduleAfreshInsteadOfRushingToCatchUp) {
   }
 }
 
+TEST(FrameClock, TimeAwayFromTheFramesBelongsToNoFrameAfterARestart) {
+  // A minute minimised: the clock restarts as the window comes back, and the next frame takes a
+  // frame's time on an even schedule from there, not the minute (nor the quarter second a stall
+  // would be cut to).
+  StepTimer timer;
+  FrameClock clock(false, timer);
+  for (int i = 0; i < 3; ++i) {
+    timer.pass(5);
+    clock.tick();
+  }
+  timer.pass(60'000);
+  clock.restart();
+  double total = 0;
+  for (int i = 0; i < 6; ++i) {
+    const double before = timer.since_start_ms();
+    timer.pass(4);
+    const double dt = clock.tick();
+    total += dt;
+    EXPECT_GE(dt, 0.016) << "frame " << i;
+    EXPECT_LE(dt, 0.017) << "frame " << i;
+    EXPECT_NEAR(timer.since_start_ms() - before, PERIOD_MS, 1e-3) << "frame " << i;
+  }
+  // Whole milliseconds that add up to the time since the restart.
+  EXPECT_NEAR(total, 0.100, 0.0011);
+}
+
 TEST(FrameClock, LeavesThePacingToPresentsThatWaitForTheDisplay) {
   // Each present takes a whole refresh: the clock never sleeps and keeps to vsync.
   StepTimer timer;

@@ -161,6 +161,114 @@ TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
   fs::remove_all(dir);
 }
 
+// The real window's own events, as SDL sends them when the player looks away and back.
+void push_window_event(const App& app, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(app.platform.window());
+  SDL_PushEvent(&e);
+}
+
+std::size_t count_lines(const std::string& text, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("\n" + line + "\n"); at != std::string::npos;
+       at = text.find("\n" + line + "\n", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates) {
+  const fs::path dir = temp_dir();
+  RecordedPlay play(options_in(dir));
+  play.frame(1.0 / 60);
+  // On the menu the focus comes and goes: nothing pauses.
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_LOST);
+  play.frames(5, 1.0 / 60);
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_GAINED);
+  play.frames(5, 1.0 / 60);
+  EXPECT_FALSE(play.app.paused);
+
+  // Looked away just after "Играть": the game comes up paused as the curtain comes to rest.
+  play.press_button("PLAY");
+  play.frame(1.0 / 60);
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_LOST);
+  play.frame(1.0 / 60);
+  EXPECT_FALSE(play.app.paused) << "not while the curtain moves";
+  play.settle_on(GameState::Game, 1.0 / 60);
+  ASSERT_TRUE(play.app.paused);
+  const double countdown = play.app.session->time_left;
+  play.frames(120, 1.0 / 60);
+  // Back: the mere return of the focus does not go on; the click does, and does only that.
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_GAINED);
+  play.frames(3, 1.0 / 60);
+  EXPECT_TRUE(play.app.paused);
+  EXPECT_EQ(play.app.session->time_left, countdown);
+  play.move(600, 500);
+  play.click(600, 500);
+  play.frame(1.0 / 60);
+  EXPECT_FALSE(play.app.paused);
+  EXPECT_FALSE(play.app.session->zumi.moving);
+  play.click(600, 500);
+  play.key(SDL_SCANCODE_A, true);
+  play.frames(40, 0.021);
+
+  // In the middle of the game, with A held: the focus lost (SDL lets the held key go first), then
+  // P both ways, then the window minimised and restored, Space to go on.
+  play.key(SDL_SCANCODE_A, false);
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_LOST);
+  play.frame(1.0 / 60);
+  EXPECT_TRUE(play.app.paused);
+  play.frames(30, 0.05);
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_GAINED);
+  play.tap(SDL_SCANCODE_P);
+  play.frames(20, 1.0 / 60);
+  EXPECT_FALSE(play.app.paused);
+  play.tap(SDL_SCANCODE_P);
+  play.frames(20, 1.0 / 60);
+  EXPECT_TRUE(play.app.paused);
+  play.tap(SDL_SCANCODE_SPACE);
+  play.frames(20, 1.0 / 60);
+  push_window_event(play.app, SDL_WINDOWEVENT_MINIMIZED);
+  play.frame(1.0 / 60);
+  EXPECT_TRUE(play.app.paused);
+  push_window_event(play.app, SDL_WINDOWEVENT_RESTORED);
+  play.frames(10, 1.0 / 60);
+  play.tap(SDL_SCANCODE_RETURN);
+  play.frames(20, 1.0 / 60);
+  EXPECT_FALSE(play.app.paused);
+  // Paused once more and given up with Escape from the pause.
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_LOST);
+  play.frames(5, 1.0 / 60);
+  push_window_event(play.app, SDL_WINDOWEVENT_FOCUS_GAINED);
+  play.tap(SDL_SCANCODE_ESCAPE);
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Lose, 1.0 / 60);
+  play.recorder.finish();
+  EXPECT_EQ(play.errors.str(), "");
+
+  const std::string recording = read_text(dir / "session.buzz");
+  // The four pauses the window caused, and nothing of the window itself.
+  EXPECT_EQ(count_lines(recording, "pause"), 4u);
+  EXPECT_EQ(count_lines(recording, "resume"), 0u);
+  EXPECT_EQ(count_lines(recording, "key down P"), 2u);
+  const auto run = run_script(with_every_state(recording));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.states.size(), play.states.size());
+  for (std::size_t i = 0; i < play.states.size(); ++i) {
+    ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
+  }
+  EXPECT_EQ(run.sounds, play.sounds);
+
+  const auto files = ring_files(dir / "state/buzzabout/replays");
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(play.games.size(), 1u);
+  expect_game_replays(play, play.games[0], files[0]);
+  fs::remove_all(dir);
+}
+
 // Quick games: the curtain down, Escape, a click on the result, back to the menu.
 void give_up_games(RecordedPlay& play, int count) {
   for (int i = 0; i < count; ++i) {

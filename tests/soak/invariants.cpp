@@ -107,6 +107,15 @@ std::vector<std::string> broken_invariants(const App& app, bool score_settled, b
            "curtain: at rest at " + str(c.position_x) + " with speed " + str(c.speed));
   }
 
+  // A game waits only with its screen up and the curtain at rest, its sounds held with it.
+  if (app.paused) {
+    expect(app.game_state == GameState::Game && c.resting(),
+           "pause: on the " + std::string(game_state_name(app.game_state)) + " screen, curtain " +
+               str(dir));
+  }
+  expect(app.audio.paused() == app.paused,
+         "pause: sounds held " + str(app.audio.paused()) + " in a game paused " + str(app.paused));
+
   // The menu's settings.
   const MenuSettings& m = app.menu.settings;
   expect(m.instruction_page >= 1 && m.instruction_page <= INSTRUCTION_PAGES,

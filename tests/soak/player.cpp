@@ -91,6 +91,7 @@ void Player::queued(const SDL_Event& event) {
 bool Player::frame() {
   if (!running()) return false;
   const bool resting_before = app_.curtain.resting();
+  const bool paused_before = app_.paused;  // a paused game's engine runs no update
   const bool drawn = draw_next_ || draw_every_ == 1 || tally_.frames % draw_every_ == 0;
   if (drawn) {
     run_frame(app_, dt_);
@@ -106,7 +107,7 @@ bool Player::frame() {
   // The engine has clamped the score once a quiet frame ran its update with the curtain at rest.
   if (engine_keys_queued_) {
     score_settled_ = false;
-  } else if (!events_queued_ && resting_before && app_.curtain.resting()) {
+  } else if (!events_queued_ && resting_before && app_.curtain.resting() && !paused_before) {
     score_settled_ = true;
   }
   engine_keys_queued_ = events_queued_ = false;

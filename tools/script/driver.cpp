@@ -74,6 +74,8 @@ ordered_json state_json(const App& app) {
       {"instruction_page", m.instruction_page},
       {"current_note", tonerain::note_name(app.current_note)},
   };
+  // Only while a game waits for its player, so that every other state reads as it always has.
+  if (app.paused) shell["paused"] = true;
 
   ordered_json melody = ordered_json::array();
   for (const auto& m : e.melody) {
@@ -154,12 +156,21 @@ ordered_json state_json(const App& app) {
 
 ordered_json sound_json(std::uint64_t frame, const SoundEvent& e) {
   ordered_json line{{"frame", frame}, {"sound", e.name}};
-  if (e.kind == SoundEvent::Kind::Play) {
-    line["do"] = "play";
-    line["volume"] = e.volume;
-  } else {
-    line["do"] = "fade";
-    line["ms"] = e.ms;
+  switch (e.kind) {
+    case SoundEvent::Kind::Play:
+      line["do"] = "play";
+      line["volume"] = e.volume;
+      break;
+    case SoundEvent::Kind::Fade:
+      line["do"] = "fade";
+      line["ms"] = e.ms;
+      break;
+    case SoundEvent::Kind::Pause:
+      line["do"] = "pause";
+      break;
+    case SoundEvent::Kind::Resume:
+      line["do"] = "resume";
+      break;
   }
   return line;
 }

@@ -24,6 +24,14 @@ constexpr const char* PROMPT_TEXT = "Щёлкните, чтобы продолж
 constexpr double PROMPT_TEXT_SIZE = 24;
 constexpr Vec2 PROMPT_TEXT_ANCHOR{WIDTH / 2, HEIGHT - 55};
 
+// The pause: the game seen through a dark veil, its word and how to go on in the colours and
+// sizes of the result screens' lines, in the middle of the field.
+constexpr Uint8 PAUSE_VEIL_ALPHA = 150;
+constexpr const char* PAUSE_TEXT = "Пауза";
+constexpr const char* PAUSE_PROMPT_TEXT = "Щёлкните или нажмите пробел, чтобы продолжить";
+constexpr Vec2 PAUSE_TEXT_ANCHOR{WIDTH / 2, HEIGHT / 2};
+constexpr Vec2 PAUSE_PROMPT_ANCHOR{WIDTH / 2, HEIGHT / 2 + 45};
+
 constexpr double COUNTDOWN_SIZE = 30;
 constexpr Vec2 COUNTDOWN_ANCHOR{WIDTH / 2, 50};
 
@@ -42,6 +50,14 @@ void draw_game(Gfx& gfx, const GameSession& session, const GameAssets& assets,
   // time-out.
   draw_outlined_text(gfx, std::to_string(trunc_px(session.time_left)), COUNTDOWN_SIZE,
                      colors::Black, colors::White, COUNTDOWN_ANCHOR);
+}
+
+void draw_pause(Gfx& gfx) {
+  gfx.fill_rect({0, 0, WIDTH, HEIGHT}, colors::Black, PAUSE_VEIL_ALPHA);
+  draw_outlined_text(gfx, PAUSE_TEXT, RESULT_TEXT_SIZE, win_text.color, win_text.ocolor,
+                     PAUSE_TEXT_ANCHOR);
+  draw_outlined_text(gfx, PAUSE_PROMPT_TEXT, PROMPT_TEXT_SIZE, win_text.color, win_text.ocolor,
+                     PAUSE_PROMPT_ANCHOR);
 }
 
 void draw_result(Gfx& gfx, const GameAssets& assets, bool won, bool prompt) {

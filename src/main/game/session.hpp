@@ -54,6 +54,9 @@ void toggle_walk(GameSession& session);
 
 void draw_game(Gfx& gfx, const GameSession& session, const GameAssets& assets,
                const Spotlight& spotlight, const tonerain::EngineState& engine);
+// Over the game screen while the game waits for its player: the picture dimmed, "Пауза" and how
+// to go on.
+void draw_pause(Gfx& gfx);
 // `prompt`: the line under the result that says a click goes on.
 void draw_result(Gfx& gfx, const GameAssets& assets, bool won, bool prompt);
 

@@ -134,6 +134,11 @@ void Platform::fit_to_borders() {
                         std::max(y, usable.y + b.top));
 }
 
+bool Platform::out_of_sight() const {
+  return !headless_ &&
+         (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 bool Platform::vsync() const {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&

@@ -47,6 +47,9 @@ class Platform {
   Point game_point(Point window_pos) const;
   // Whether the present waits for the display's refresh (a 60 Hz display).
   bool vsync() const;
+  // The desktop window is minimised or hidden: nothing it draws can be seen. Never the headless
+  // driver's, which is hidden from the start and still draws.
+  bool out_of_sight() const;
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
 

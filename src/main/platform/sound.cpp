@@ -132,8 +132,24 @@ void Audio::set_volume(Sound& sound, double volume) {
 void Audio::play(const Sound& sound) {
   if (observer_) observer_({SoundEvent::Kind::Play, sound.name_, sound.volume_, 0});
   if (sound.chunk_) {
-    Mix_PlayChannel(-1, sound.chunk_.get(), 0);  // -1 when no channel is free: not started
+    // -1 when no channel is free: not started.
+    const int channel = Mix_PlayChannel(-1, sound.chunk_.get(), 0);
+    if (paused_ && channel >= 0) Mix_Pause(channel);
   }
+}
+
+void Audio::pause_all() {
+  if (paused_) return;
+  paused_ = true;
+  if (observer_) observer_({SoundEvent::Kind::Pause, "all", 0, 0});
+  if (open_) Mix_Pause(-1);
+}
+
+void Audio::resume_all() {
+  if (!paused_) return;
+  paused_ = false;
+  if (observer_) observer_({SoundEvent::Kind::Resume, "all", 0, 0});
+  if (open_) Mix_Resume(-1);
 }
 
 void Audio::fade_out(const Sound& sound, int ms) {

@@ -21,9 +21,10 @@ inline constexpr int AUDIO_BUFFER_FRAMES = 256;
 inline constexpr int AUDIO_FALLBACK_RATE = 44100;
 
 struct SoundEvent {
-  enum class Kind { Play, Fade };
+  enum class Kind { Play, Fade, Pause, Resume };
   Kind kind;
-  std::string name;   // bank key ("d#4", "pause") or "hover", "click", "win", "lose"
+  // bank key ("d#4", "pause") or "hover", "click", "win", "lose"; "all" for a pause or resume
+  std::string name;
   double volume = 0;  // for Play
   int ms = 0;         // for Fade
 };
@@ -87,9 +88,15 @@ class Audio {
   void set_volume(Sound& sound, double volume);
   void play(const Sound& sound);
   void fade_out(const Sound& sound, int ms);
+  // Holds every sound where it is (music and effects alike) and lets them go on again; a sound
+  // started while held starts held.
+  void pause_all();
+  void resume_all();
+  bool paused() const { return paused_; }
 
  private:
   bool open_ = false;
+  bool paused_ = false;
   bool ogg_ = false;  // Mix_Init(MIX_INIT_OGG) answered, and Mix_Quit is owed
   int rate_ = 0;
   Preloader* preloader_ = nullptr;

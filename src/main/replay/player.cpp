@@ -56,11 +56,14 @@ ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
   std::setlocale(LC_CTYPE, locale.c_str());
   // The pointer that counts is the recorded one, drawn in the picture.
   SDL_ShowCursor(SDL_DISABLE);
+  // The recorded game pauses where its recording says, never because the watcher looked away.
+  app_.pause_when_away = false;
   app_.observer = this;
 }
 
 ReplayPlayer::~ReplayPlayer() {
   app_.observer = nullptr;
+  app_.pause_when_away = true;
   SDL_SetEventFilter(nullptr, nullptr);
   SDL_ShowCursor(SDL_ENABLE);
 }

@@ -128,6 +128,12 @@ void Recorder::dispatched(const App&, const DispatchedInput& input) {
     case DispatchedInput::Kind::Close:
       line = "close";
       break;
+    case DispatchedInput::Kind::Pause:
+      line = "pause";
+      break;
+    case DispatchedInput::Kind::Resume:
+      line = "resume";
+      break;
   }
   each_writer([&](script::ScriptWriter& w) { w.event(line); });
 }

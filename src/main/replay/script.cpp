@@ -115,6 +115,15 @@ Command parse_command(const std::string& raw, int n) {
     c.event.type = SDL_QUIT;
     return c;
   }
+  if (cmd == "pause" || cmd == "resume") {
+    // What the window's focus lost does to a game, and its way back, as events of the frame.
+    expect_args(w, 0, 0, n);
+    Command c = command(Command::Kind::Event, n);
+    c.event.type = SDL_USEREVENT;
+    c.event.user.code =
+        static_cast<Sint32>(cmd == "pause" ? GameRequest::Pause : GameRequest::Resume);
+    return c;
+  }
   if (cmd == "shot") {
     if (w.size() < 2) throw ScriptError(n, "wrong number of arguments for 'shot'");
     Command c = command(Command::Kind::Shot, n);
@@ -172,6 +181,9 @@ void queue_event(App& app, const Command& command) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       event.button.windowID = window;
+      break;
+    case SDL_USEREVENT:
+      event.user.windowID = window;
       break;
     default:
       break;
