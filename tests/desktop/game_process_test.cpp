@@ -211,13 +211,21 @@ void expect_a_recording_that_replays(const fs::path& file, const std::string& ho
       << "the replay ended " << replayed.code << ": " << replayed.err;
 }
 
-// Moves the pointer to the middle of the screen, over the game's window.
-void move_pointer(const std::vector<std::string>& env, const fs::path& dir) {
+// Moves the pointer to the middle of the screen, over the game's window, and waits until the
+// game has taken the move in: the recorder saves it within a second, so the move on disk says so.
+// A loaded machine or a sanitizer build may take several seconds; a fixed wait was flaky there.
+void move_pointer(const std::vector<std::string>& env, const fs::path& dir,
+                  const fs::path& recording) {
   Child move({"/usr/bin/xdotool", "mousemove", "683", "384"}, env, dir);
   ASSERT_EQ(move.wait().code, 0);
-  // Time for the game to take it in, however slow its build (the sanitizers slow it several
-  // times over).
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  for (int i = 0; i < 300; ++i) {
+    std::error_code ec;
+    if (fs::exists(recording, ec) && read_file(recording).find("\nmove ") != std::string::npos) {
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  FAIL() << "the game did not record the pointer's move within 30 s";
 }
 
 TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnceAndFinishesItsRecording) {
@@ -225,7 +233,7 @@ TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnceAndFinishesItsRecording) {
   const fs::path recording = dir / "session.buzz";
   Child child({game, "--data", BUZZ_DATA_DIR, "--record", recording.string()}, display_env(), dir);
   wait_for_window(dir);
-  move_pointer(display_env(), dir);
+  move_pointer(display_env(), dir, recording);
   ASSERT_EQ(kill(child.pid(), GetParam()), 0);
   const Ended ended = child.wait(std::chrono::seconds(10));
   ASSERT_FALSE(ended.hung) << "the game did not stop";
@@ -243,7 +251,7 @@ TEST_P(WithTheDisplayKilled, TheRecordingIsFinished) {
   const fs::path recording = dir / "session.buzz";
   Child child({game, "--data", BUZZ_DATA_DIR, "--record", recording.string()}, display_env(), dir);
   wait_for_window(dir);
-  move_pointer(display_env(), dir);
+  move_pointer(display_env(), dir, recording);
   ASSERT_EQ(kill(server_->pid(), GetParam()), 0);
   const Ended ended = child.wait(std::chrono::seconds(10));
   ASSERT_FALSE(ended.hung) << "the game outlived its display";

@@ -24,7 +24,7 @@ cat >"$work/edge.buzz" <<'REC'
 # Buzzabout replay: a click near the edge of "Как играть"
 dt 1/60
 move 322 447
-frames 150
+frames 360
 click 322 447
 frames 150
 REC
@@ -51,7 +51,8 @@ watch_edge_click() {
   local window
   window="$(find_window "Buzzabout — повтор")" || { echo "no replay window"; cat "$work/out"; exit 1; }
   if [ -n "${resize:-}" ]; then xdotool windowsize "$window" ${resize/x/ }; fi
-  sleep 1  # the replay never runs ahead of its recorded pace: the click is 1.5 s away at least
+  sleep 1  # the replay never runs ahead of its recorded pace: the click is 6 s away at least, room
+           # enough for a loaded machine to show the window and take the picture before it
   eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
   echo "watching in a window of $WIDTH x $HEIGHT ($*)"
   if (( WIDTH == 1000 && HEIGHT == 800 )); then echo "the window is the picture's size"; exit 1; fi
@@ -87,7 +88,10 @@ window="$(find_window Buzzabout)" || { echo "no game window"; cat "$work/out"; e
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-sleep 0.5
+for _ in $(seq 100); do  # the recorder saves within a second: wait for the move on disk
+  grep -q '^move ' "$work/live.buzz" 2>/dev/null && break
+  sleep 0.2
+done
 xdotool key F11
 sleep 0.7
 xdotool key F11
