@@ -29,6 +29,10 @@ void DrawList::copy(const Image& image, const SDL_Rect& dst) {
   submit({Command::Kind::Copy, 255, {}, image.id, image.texture.get(), dst, 0, 0});
 }
 
+void DrawList::copy_unscaled(const Image& image, const SDL_Rect& dst) {
+  submit({Command::Kind::CopyUnscaled, 255, {}, image.id, image.texture.get(), dst, 0, 0});
+}
+
 void DrawList::fill(const SDL_Rect& rect, Color color, std::uint8_t alpha) {
   submit({Command::Kind::Fill, alpha, color, 0, nullptr, rect, 0, 0});
 }
@@ -84,6 +88,17 @@ void DrawList::execute(const Command& command, std::span<const SDL_Rect> rects) 
       if (watched_) watched_->push_back({command.texture, command.dst, {}, 255});
       SDL_RenderCopy(renderer_, command.texture, nullptr, &command.dst);
       break;
+    case Command::Kind::CopyUnscaled: {
+      // The scale of the letterboxed picture is set aside for this one copy; the picture's place
+      // in the window (the renderer's viewport) stays.
+      float sx = 1.0f, sy = 1.0f;
+      SDL_RenderGetScale(renderer_, &sx, &sy);
+      SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+      if (watched_) watched_->push_back({command.texture, command.dst, {}, 255});
+      SDL_RenderCopy(renderer_, command.texture, nullptr, &command.dst);
+      SDL_RenderSetScale(renderer_, sx, sy);
+      break;
+    }
     case Command::Kind::Fill: {
       const Color c = command.color;
       SDL_SetRenderDrawBlendMode(renderer_,

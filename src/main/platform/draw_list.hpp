@@ -26,8 +26,11 @@ class DrawList {
  public:
   explicit DrawList(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-  // The three calls the game's drawing comes down to.
+  // The calls the game's drawing comes down to.
   void copy(const Image& image, const SDL_Rect& dst);
+  // A picture made at the window's own resolution (the window's texts), copied pixel for pixel to
+  // `dst` in the window's pixels, from the corner of the picture's place in the window.
+  void copy_unscaled(const Image& image, const SDL_Rect& dst);
   void fill(const SDL_Rect& rect, Color color, std::uint8_t alpha);
   // Opaque rectangles of one colour, in one call to the renderer.
   void fill_many(std::span<const SDL_Rect> rects, Color color);
@@ -47,7 +50,7 @@ class DrawList {
   // One call to the renderer; fills of many rectangles keep theirs in the frame's `rects`. A
   // copy is compared by its image's number, never by its texture's address.
   struct Command {
-    enum class Kind : std::uint8_t { Copy, Fill, FillMany };
+    enum class Kind : std::uint8_t { Copy, CopyUnscaled, Fill, FillMany };
     Kind kind;
     std::uint8_t alpha;
     Color color;
