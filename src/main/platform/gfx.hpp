@@ -60,6 +60,7 @@ class Gfx {
   bool send_frame() { return frame_.send_frame(); }
   void redraw() { frame_.redraw(); }
   void watch_draws(std::vector<DrawCall>* calls) { frame_.watch_draws(calls); }
+  void prescale_pictures(bool on) { frame_.prescale_pictures(on); }
 
  private:
   SDL_Renderer* renderer_;

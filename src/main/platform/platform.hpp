@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/geometry.hpp"
 #include "platform/sdl.hpp"
@@ -47,6 +49,10 @@ class Platform {
   Point game_point(Point window_pos) const;
   // Whether the present waits for the display's refresh (a 60 Hz display).
   bool vsync() const;
+  // Whether the renderer draws on the CPU (SDL's software renderer).
+  bool software_renderer() const;
+  // The renderer's name, and why it was chosen where that is not SDL's own choice.
+  std::string renderer_name() const;
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
 
@@ -61,6 +67,10 @@ class Platform {
   bool headless_;
   WindowPtr window_;
   RendererPtr renderer_;
+  std::string renderer_note_;
 };
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's rasterisers on the CPU.
+bool is_software_rasteriser(std::string_view gl_renderer);
 
 }  // namespace buzz
