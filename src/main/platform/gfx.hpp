@@ -61,6 +61,7 @@ class Gfx {
   void redraw() { frame_.redraw(); }
   void watch_draws(std::vector<DrawCall>* calls) { frame_.watch_draws(calls); }
   void prescale_pictures(bool on) { frame_.prescale_pictures(on); }
+  std::size_t prescaled_pictures() const { return frame_.prescaled_pictures(); }
 
  private:
   SDL_Renderer* renderer_;

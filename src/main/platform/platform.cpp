@@ -103,8 +103,9 @@ Platform::Platform(const PlatformOptions& options)
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
     // OpenGL on a software rasteriser draws the same pictures several times slower than SDL's
     // software renderer (docs/PERFORMANCE.md): there the software renderer is used.
+    // (A renderer the player named in SDL_RENDER_DRIVER is kept.)
     const std::string gl = renderer_ ? gl_renderer_name(renderer_.get()) : "";
-    if (is_software_rasteriser(gl)) {
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && is_software_rasteriser(gl)) {
       renderer_.reset();
       renderer_note_ = "software (OpenGL here is " + gl + ", a software rasteriser)";
     }
