@@ -3,8 +3,8 @@
 # frame log's work per frame (update, draw, present) over the game's frames, median and p99.
 # Two binaries take turns, round after round, so that both meet the same load on a shared machine.
 #   bench/window_frame.sh BEFORE_EXE AFTER_EXE [ROUNDS [GAME_SECONDS]]
-# Environment: SCREEN (default 1366x768), RENDERERS (default "software default": the software
-# renderer through SDL_RENDER_DRIVER=software, and whatever SDL and the game choose by themselves),
+# Environment: SCREEN (default 1366x768); RENDERERS (default "software default"): "software" and
+# "opengl" name SDL's renderer through SDL_RENDER_DRIVER, "default" lets SDL and the game choose;
 # OUT (a folder for the logs; default a temporary one).
 # Needs Xvfb, xdotool and python3.
 set -euo pipefail
@@ -29,7 +29,9 @@ export DISPLAY=":$(cat "$work/display")"
 run() {  # EXE RENDERER LOG
   local exe="$1" renderer="$2" log="$3"
   local -a env=(SDL_AUDIODRIVER=dummy)
-  [ "$renderer" = software ] && env+=(SDL_RENDER_DRIVER=software)
+  case "$renderer" in
+    software | opengl) env+=(SDL_RENDER_DRIVER="$renderer") ;;
+  esac
   env "${env[@]}" "$exe" --frame-log "$log" >"$log.out" 2>&1 &
   game_pid=$!
   local start=$SECONDS geometry=""
