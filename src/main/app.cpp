@@ -86,6 +86,8 @@ App::App(const PlatformOptions& options, std::uint32_t seed)
       audio(options.quiet_audio),
       random(seed) {
   gfx.use_preloader(&preload);
+  // A renderer that scales in software scales each picture once for the window, not at every copy.
+  gfx.prescale_pictures(platform.scales_to_window() && platform.software_renderer());
   if (audio.decodes_anywhere()) {
     audio.use_preloader(&preload);
     preload.add_sounds(start_up_sounds(options.data_dir));

@@ -80,9 +80,7 @@ FrameLogSession::FrameLogSession(App& app, FrameLog& log, const FrameClock& cloc
     : app_(app), log_(log), clock_(clock) {
   app_.frame_log = &log_;
   app_.audio.watch_callbacks();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(app_.gfx.renderer(), &info);
-  log_.comment(std::string("renderer ") + (info.name ? info.name : "?") +
+  log_.comment("renderer " + app_.platform.renderer_name() +
                (clock_.vsync() ? ", vsync" : ", no vsync") + ", audio at " +
                std::to_string(app_.audio.rate()) + " Hz");
 }

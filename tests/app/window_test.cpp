@@ -9,7 +9,7 @@
 namespace buzz {
 namespace {
 
-TEST(WindowFit, OpensAtTheLargestScaleOfThePictureThatFitsTheDesktop) {
+TEST(WindowFit, OpensAtAbout85PercentOfTheUsableHeightNeverBelowThePicturesOwnSize) {
   struct Case {
     const char* what;
     Size usable;  // the display's usable area, in its own units
@@ -17,19 +17,32 @@ TEST(WindowFit, OpensAtTheLargestScaleOfThePictureThatFitsTheDesktop) {
     Size expected;
   };
   const Case cases[] = {
-      {"1920 x 1080: the picture's own size", {1920, 1080}, ASSUMED_BORDERS, {1000, 800}},
-      {"1366 x 768 under a 27 px panel", {1366, 741}, ASSUMED_BORDERS, {876, 701}},
-      {"1280 x 720", {1280, 720}, ASSUMED_BORDERS, {850, 680}},
-      // A 3840 x 2160 display at scale 2 reports its area in points; the picture is never
-      // enlarged, the renderer draws it at the display's full resolution.
-      {"3840 x 2160 at scale 2", {1920, 1053}, ASSUMED_BORDERS, {1000, 800}},
+      {"3840 x 2160: 85 % of its height", {3840, 2160}, ASSUMED_BORDERS, {2295, 1836}},
+      {"1920 x 1080", {1920, 1080}, ASSUMED_BORDERS, {1145, 916}},
+      // A 3840 x 2160 display at scale 2 reports its area in points; the renderer draws the
+      // window at the display's full resolution.
+      {"3840 x 2160 at scale 2, under a panel", {1920, 1053}, ASSUMED_BORDERS, {1115, 892}},
+      {"portrait: the width decides, in whole steps of 5 x 4",
+       {1100, 2000},
+       {30, 4, 4, 4},
+       {1090, 872}},
+      {"85 % is less than the picture: the picture's own size",
+       {1280, 900},
+       ASSUMED_BORDERS,
+       {1000, 800}},
       {"exactly tall enough with a title bar", {1000, 840}, {40, 0, 0, 0}, {1000, 800}},
+      {"1366 x 768 under a 27 px panel: as large as fits",
+       {1366, 741},
+       ASSUMED_BORDERS,
+       {876, 701}},
+      {"1280 x 720", {1280, 720}, ASSUMED_BORDERS, {850, 680}},
       {"narrow: the width decides", {700, 1000}, {30, 4, 4, 4}, {692, 553}},
       {"a tiny display still gets a usable window", {320, 240}, ASSUMED_BORDERS, {250, 200}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(initial_window_size(c.usable, c.borders), c.expected);
+    const Size size = initial_window_size(c.usable, c.borders);
+    EXPECT_EQ(size, c.expected) << size.w << " x " << size.h;
   }
 }
 

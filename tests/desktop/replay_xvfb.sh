@@ -19,14 +19,15 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
   export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 fi
 
-# 4 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.
-# The real click below comes within the first 3 s, well before the recorded move, however fast
-# this machine draws (a busy one draws later, never sooner).
+# 8 s with the pointer at (600, 600) in the menu, then 2 s at (800, 650): away from every button.
+# The real click below and the screenshot after it come within the first few seconds, well before
+# the recorded move, however fast the game draws: on a busy machine the screenshots themselves take
+# seconds, while a renderer that keeps up plays the frames at their recorded pace.
 cat >"$work/short.buzz" <<'REC'
 # Buzzabout replay: a pointer in the menu
 dt 1/60
 move 600 600
-frames 240
+frames 480
 move 800 650
 frames 120
 REC
@@ -59,7 +60,7 @@ shot first
 xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
 sleep 0.7
 shot clicked
-# The recorded move comes 4 s of frames in; a busy machine draws them later, never sooner.
+# The recorded move comes 8 s of frames in; a busy machine draws them later, never sooner.
 move_diff=0
 for i in $(seq 60); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -81,9 +82,9 @@ if (( ${click_diff%.*} > 200 )); then echo "a real click reached the game"; exit
 # The arrow moved: a small patch at each place, nothing like a change of screen.
 if (( ${move_diff%.*} == 0 )); then echo "no pointer was drawn where it moved"; exit 1; fi
 if (( ${move_diff%.*} > 5000 )); then echo "more than the pointer changed"; exit 1; fi
-# 6 s of recorded frames, then the last frame held for 1.5 s (counted from the window's title,
+# 10 s of recorded frames, then the last frame held for 1.5 s (counted from the window's title,
 # which comes a little after the first frame).
-if (( elapsed < 6500 )); then echo "the replay ran faster than it was recorded"; exit 1; fi
+if (( elapsed < 10500 )); then echo "the replay ran faster than it was recorded"; exit 1; fi
 [ ! -e "$work/state/buzzabout" ] || { echo "a replay was recorded into the ring"; exit 1; }
 
 # A long recording ends at once on Escape.

@@ -12,11 +12,11 @@ void draw_outlined_text(Gfx& gfx, const std::string& text, double size, Color co
   const double x = position.x - face.w / 2.0;
   const double y = position.y - face.h;
   constexpr int o = OUTLINE_WIDTH;
-  gfx.draw(outline, x + o, y + o);
-  gfx.draw(outline, x + o, y - o);
-  gfx.draw(outline, x - o, y + o);
-  gfx.draw(outline, x - o, y - o);
-  gfx.draw(face, x, y);
+  gfx.draw_text(outline, text, pixel_size, ocolor, x + o, y + o);
+  gfx.draw_text(outline, text, pixel_size, ocolor, x + o, y - o);
+  gfx.draw_text(outline, text, pixel_size, ocolor, x - o, y + o);
+  gfx.draw_text(outline, text, pixel_size, ocolor, x - o, y - o);
+  gfx.draw_text(face, text, pixel_size, color, x, y);
 }
 
 }  // namespace buzz

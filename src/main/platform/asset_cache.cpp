@@ -1,6 +1,7 @@
 #include "platform/asset_cache.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "shared/utf8.hpp"
@@ -55,15 +56,17 @@ PixelMap AssetCache::load_pixels(const std::string& relative) const {
   return PixelMap(decoded(path(relative)));
 }
 
-TTF_Font* AssetCache::font(int pixel_size) {
-  auto it = fonts_.find(pixel_size);
-  if (it == fonts_.end()) {
+TTF_Font* AssetCache::font(int pixel_size) { return font_in(fonts_, pixel_size); }
+
+TTF_Font* AssetCache::font_in(std::map<int, FontPtr>& fonts, int pixel_size) {
+  auto it = fonts.find(pixel_size);
+  if (it == fonts.end()) {
     const std::string file = path(FONT_FILE);
     FontPtr font{TTF_OpenFont(file.c_str(), pixel_size)};
     if (!font) {
       throw AssetError(file, TTF_GetError());
     }
-    it = fonts_.emplace(pixel_size, std::move(font)).first;
+    it = fonts.emplace(pixel_size, std::move(font)).first;
   }
   return it->second.get();
 }
@@ -95,11 +98,27 @@ bool AssetCache::TextKeyLess::operator()(const TextKey& a, const TextKey& b) con
 }
 
 const Image& AssetCache::text(const std::string& text, int pixel_size, Color color) {
-  auto it = texts_.find(TextKey{text, pixel_size, color});
-  if (it != texts_.end()) {
+  return text_in(texts_, fonts_, text, pixel_size, color);
+}
+
+const Image& AssetCache::text_at_scale(const std::string& text, int pixel_size, Color color,
+                                       float scale) {
+  if (scale != scaled_for_) {
+    scaled_texts_.clear();
+    scaled_fonts_.clear();
+    scaled_for_ = scale;
+  }
+  const int scaled_size = std::max(1, static_cast<int>(std::lround(pixel_size * double(scale))));
+  return text_in(scaled_texts_, scaled_fonts_, text, scaled_size, color);
+}
+
+const Image& AssetCache::text_in(Texts& texts, std::map<int, FontPtr>& fonts,
+                                 const std::string& text, int pixel_size, Color color) {
+  auto it = texts.find(TextKey{text, pixel_size, color});
+  if (it != texts.end()) {
     return it->second->image;
   }
-  TTF_Font* f = font(pixel_size);
+  TTF_Font* f = font_in(fonts, pixel_size);
   const int line_h = TTF_FontHeight(f);
   Image image;
   if (text.empty()) {
@@ -122,7 +141,7 @@ const Image& AssetCache::text(const std::string& text, int pixel_size, Color col
   // The key views the entry's own copy of the text, which stays put on the heap.
   auto entry = std::make_unique<TextEntry>(TextEntry{text, std::move(image)});
   const TextKey key{entry->text, pixel_size, color};
-  return texts_.emplace(key, std::move(entry)).first->second->image;
+  return texts.emplace(key, std::move(entry)).first->second->image;
 }
 
 }  // namespace buzz

@@ -37,6 +37,9 @@ class AssetCache {
   TTF_Font* font(int pixel_size);
   // The text rendered antialiased on transparency; the font's line height tall.
   const Image& text(const std::string& text, int pixel_size, Color color);
+  // The same text rendered for a window that shows the picture at another scale: at the pixel
+  // size the scale gives, kept only while the scale lasts (a new scale starts afresh).
+  const Image& text_at_scale(const std::string& text, int pixel_size, Color color, float scale);
 
   // A texture of the surface's pixels, with the next image number; throws AssetError naming
   // `what`.
@@ -47,6 +50,7 @@ class AssetCache {
 
  private:
   SurfacePtr decoded(const std::string& file) const;
+  TTF_Font* font_in(std::map<int, FontPtr>& fonts, int pixel_size);
 
   SDL_Renderer* renderer_;
   std::filesystem::path data_dir_;
@@ -69,7 +73,14 @@ class AssetCache {
     std::string text;
     Image image;
   };
-  std::map<TextKey, std::unique_ptr<TextEntry>, TextKeyLess> texts_;
+  using Texts = std::map<TextKey, std::unique_ptr<TextEntry>, TextKeyLess>;
+  const Image& text_in(Texts& texts, std::map<int, FontPtr>& fonts, const std::string& text,
+                       int pixel_size, Color color);
+  Texts texts_;
+  // The window's texts and fonts, at `scaled_for_`.
+  float scaled_for_ = 1.0f;
+  Texts scaled_texts_;
+  std::map<int, FontPtr> scaled_fonts_;
 };
 
 }  // namespace buzz

@@ -16,6 +16,29 @@ void Gfx::draw(const Image& image, double x, double y) {
                       image.drawn_h > 0 ? image.drawn_h : image.h});
 }
 
+float Gfx::output_scale() const {
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  return std::min(sx, sy);
+}
+
+void Gfx::draw_text(const Image& laid_out, const std::string& text, int pixel_size, Color color,
+                    double x, double y) {
+  const float scale = output_scale();
+  if (scale == 1.0f || !laid_out.texture) {
+    draw(laid_out, x, y);
+    return;
+  }
+  const Image& sharp = assets_.text_at_scale(text, pixel_size, color, scale);
+  // The sharp text keeps the laid-out line's middle and bottom (its baseline's place) in the
+  // window's pixels; its own width and height follow the font at that size.
+  const double middle = (trunc_px(x) + laid_out.w / 2.0) * scale;
+  const double bottom = (trunc_px(y) + laid_out.h) * scale;
+  const int left = static_cast<int>(std::lround(middle - sharp.w / 2.0));
+  const int top = static_cast<int>(std::lround(bottom)) - sharp.h - sharp.above;
+  frame_.copy_unscaled(sharp, {left, top, sharp.w, sharp.drawn_h > 0 ? sharp.drawn_h : sharp.h});
+}
+
 void Gfx::fill_rect(const Rect& rect, Color color, std::uint8_t alpha) {
   if (rect.w <= 0 || rect.h <= 0) {
     return;

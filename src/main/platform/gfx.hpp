@@ -24,6 +24,14 @@ class Gfx {
 
   // Drawing, in the game's whole-pixel rules.
   void draw(const Image& image, double x, double y);
+  // A text laid out in the picture as `laid_out` (this->text(text, pixel_size, color)) placed at
+  // (x, y). Where the window shows the picture at another scale, the text is rendered at the
+  // window's resolution and drawn pixel for pixel into the same place, so it stays sharp; at the
+  // picture's own size it is exactly draw(laid_out, x, y).
+  void draw_text(const Image& laid_out, const std::string& text, int pixel_size, Color color,
+                 double x, double y);
+  // How many of the window's pixels one pixel of the picture takes (1 headless).
+  float output_scale() const;
   void fill_rect(const Rect& rect, Color color, std::uint8_t alpha = 255);
   void fill_circle(int cx, int cy, int radius, Color color);
   // Opaque rectangles of one colour, in one call to the renderer.
@@ -52,6 +60,8 @@ class Gfx {
   bool send_frame() { return frame_.send_frame(); }
   void redraw() { frame_.redraw(); }
   void watch_draws(std::vector<DrawCall>* calls) { frame_.watch_draws(calls); }
+  void prescale_pictures(bool on) { frame_.prescale_pictures(on); }
+  std::size_t prescaled_pictures() const { return frame_.prescaled_pictures(); }
 
  private:
   SDL_Renderer* renderer_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/headless.hpp"
 #include "platform/window_fit.hpp"
@@ -42,6 +43,21 @@ bool start_ttf() {
   return true;
 }
 
+// What an OpenGL renderer draws with, as its driver names it (GL_RENDERER); empty for others.
+std::string gl_renderer_name(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      !std::string_view(info.name).starts_with("opengl")) {
+    return "";
+  }
+  // The renderer's context is the current one once it is made.
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+  const unsigned char* name = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
 bool refreshes_at_sixty(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -80,7 +96,19 @@ Platform::Platform(const PlatformOptions& options)
     const Uint32 vsync = refreshes_at_sixty(window_.get()) ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Scaled pictures are smoothed; at the picture's own size nothing changes.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer shows its frames through the X server's shared memory: SDL would
+    // otherwise hand them to OpenGL, which costs more than the drawing when OpenGL itself runs
+    // on the CPU. (SDL_FRAMEBUFFER_ACCELERATION set by the player still decides.)
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+    // OpenGL on a software rasteriser draws the same pictures several times slower than SDL's
+    // software renderer (docs/PERFORMANCE.md): there the software renderer is used.
+    // (A renderer the player named in SDL_RENDER_DRIVER is kept.)
+    const std::string gl = renderer_ ? gl_renderer_name(renderer_.get()) : "";
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && is_software_rasteriser(gl)) {
+      renderer_.reset();
+      renderer_note_ = "software (OpenGL here is " + gl + ", a software rasteriser)";
+    }
   }
   if (!renderer_) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -143,6 +171,26 @@ bool Platform::vsync() const {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
          (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
+
+bool is_software_rasteriser(std::string_view gl_renderer) {
+  for (const std::string_view name : {"llvmpipe", "softpipe", "swrast"}) {
+    if (gl_renderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string Platform::renderer_name() const {
+  if (!renderer_note_.empty()) return renderer_note_;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_.get(), &info) != 0 || !info.name) return "?";
+  return info.name;
+}
+
+bool Platform::software_renderer() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Point Platform::game_point(Point window_pos) const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/geometry.hpp"
 #include "platform/sdl.hpp"
@@ -50,6 +52,10 @@ class Platform {
   // The desktop window is minimised or hidden: nothing it draws can be seen. Never the headless
   // driver's, which is hidden from the start and still draws.
   bool out_of_sight() const;
+  // Whether the renderer draws on the CPU (SDL's software renderer).
+  bool software_renderer() const;
+  // The renderer's name, and why it was chosen where that is not SDL's own choice.
+  std::string renderer_name() const;
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
 
@@ -64,6 +70,10 @@ class Platform {
   bool headless_;
   WindowPtr window_;
   RendererPtr renderer_;
+  std::string renderer_note_;
 };
+
+// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's rasterisers on the CPU.
+bool is_software_rasteriser(std::string_view gl_renderer);
 
 }  // namespace buzz

@@ -1,6 +1,7 @@
 #include "platform/window_fit.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 namespace buzz {
 
@@ -14,6 +15,16 @@ Size initial_window_size(Size usable, Borders borders) {
     if (room_w < WIDTH) size = {room_w, room_w * HEIGHT / WIDTH};
   } else if (room_h < HEIGHT) {
     size = {room_h * WIDTH / HEIGHT, room_h};
+  }
+  // A display with room to spare gets a larger window, about 85 % of its usable height: a stamp
+  // in the middle of a big screen helps nobody. Whole steps of the picture's shape (5 × 4 pixels)
+  // keep it exact.
+  if (size == Size{WIDTH, HEIGHT}) {
+    constexpr int step_w = WIDTH / std::gcd(WIDTH, HEIGHT);
+    constexpr int step_h = HEIGHT / std::gcd(WIDTH, HEIGHT);
+    const int steps = std::min(
+        {usable.h * ROOMY_HEIGHT_PERCENT / 100 / step_h, room_h / step_h, room_w / step_w});
+    if (steps * step_h > HEIGHT) size = {steps * step_w, steps * step_h};
   }
   // Never smaller than a quarter of the picture, whatever the display says.
   if (size.w < WIDTH / 4 || size.h < HEIGHT / 4) size = {WIDTH / 4, HEIGHT / 4};

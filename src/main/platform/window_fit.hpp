@@ -23,8 +23,13 @@ struct Borders {
 // Room for a title bar when the window manager has not told us yet.
 inline constexpr Borders ASSUMED_BORDERS{40, 0, 0, 0};
 
-// The largest size of the picture, at most its own, that fits the usable area of the display
-// (in the display's own units) together with the window's borders.
+// How much of the display's usable height a window may take when the display has room for a
+// picture larger than its own size.
+inline constexpr int ROOMY_HEIGHT_PERCENT = 85;
+
+// The size the window opens at, in the display's own units: the picture's shape, about 85 % of the
+// usable height, never below the picture's own size where that fits together with the window's
+// borders, and where it does not, the largest size that fits.
 Size initial_window_size(Size usable, Borders borders);
 
 // A pointer position in the picture's coordinates, held inside the picture: over the bars of a

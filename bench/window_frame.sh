@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The in-window frame cost: each binary in its real window under Xvfb, a game with autoplay, the
+# frame log's work per frame (update, draw, present) over the game's frames, median and p99.
+# Two binaries take turns, round after round, so that both meet the same load on a shared machine.
+#   bench/window_frame.sh BEFORE_EXE AFTER_EXE [ROUNDS [GAME_SECONDS]]
+# Environment: SCREEN (default 1366x768); RENDERERS (default "software default"): "software" and
+# "opengl" name SDL's renderer through SDL_RENDER_DRIVER, "default" lets SDL and the game choose;
+# OUT (a folder for the logs; default a temporary one).
+# Needs Xvfb, xdotool and python3.
+set -euo pipefail
+before="$1"
+after="$2"
+rounds="${3:-3}"
+game_s="${4:-60}"
+here="$(cd "$(dirname "$0")" && pwd)"
+out="${OUT:-$(mktemp -d)}"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1366x768}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# One run: the menu, "АВТО", "Играть", then GAME_SECONDS of the game. Prints the work's p50 and p99
+# over the frames after the curtain has risen on the game.
+run() {  # EXE RENDERER LOG
+  local exe="$1" renderer="$2" log="$3"
+  local -a env=(SDL_AUDIODRIVER=dummy)
+  case "$renderer" in
+    software | opengl) env+=(SDL_RENDER_DRIVER="$renderer") ;;
+  esac
+  env "${env[@]}" "$exe" --frame-log "$log" >"$log.out" 2>&1 &
+  game_pid=$!
+  local start=$SECONDS geometry=""
+  for _ in $(seq 100); do
+    for window in $(xdotool search --name '^Buzzabout' 2>/dev/null); do
+      geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && break 2
+    done
+    sleep 0.1
+  done
+  [ -n "$geometry" ] || { echo "no window appeared" >&2; cat "$log.out" >&2; exit 1; }
+  sleep 2
+  eval "$geometry"  # X Y WIDTH HEIGHT
+  at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
+  xdotool mousemove $(at 200 231) click 1  # АВТО
+  sleep 0.5
+  xdotool mousemove $(at 200 62) click 1   # Играть
+  # The frames of the game: from 3 s after the click (the curtain has gone up) to the end.
+  local split=$((SECONDS - start + 3))
+  sleep "$game_s"
+  kill -TERM "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+  python3 - "$log" "$split" <<'PY'
+import sys
+intervals, work = [], []
+for line in open(sys.argv[1]):
+    f = line.split()
+    if f and f[0] == "frame":
+        intervals.append(float(f[2])); work.append(float(f[3]))
+t, first = 0.0, len(work)
+for i, v in enumerate(intervals):
+    t += v
+    if t >= float(sys.argv[2]) * 1000:
+        first = i
+        break
+w = sorted(work[first:])
+pct = lambda p: w[min(len(w) - 1, int(round(p / 100 * (len(w) - 1))))]
+print(f"{len(w)} {pct(50):.3f} {pct(99):.3f}")
+PY
+}
+
+printf '%-8s %-9s %5s %-6s %8s %8s  %s\n' round renderer load which frames "p50 ms" "p99 ms"
+for r in $(seq "$rounds"); do
+  for renderer in ${RENDERERS:-software default}; do
+    for which in before after; do
+      exe="$before"; [ "$which" = after ] && exe="$after"
+      load="$(cut -d' ' -f1 /proc/loadavg)"
+      log="$out/$which-$renderer-$r.txt"
+      read -r frames p50 p99 < <(run "$exe" "$renderer" "$log")
+      printf '%-8s %-9s %5s %-6s %8s %8s %8s  %s\n' "$r" "$renderer" "$load" "$which" "$frames" \
+        "$p50" "$p99" "$(grep -m1 '^# renderer' "$log" 2>/dev/null | cut -c3- || true)"
+    done
+  done
+done
+echo "logs in $out"
