@@ -9,7 +9,9 @@ SDL_RenderPresent after the window was shown, stamped by PROBE_SO
 (build/bench/libfirst_present_probe.so, preloaded): the present that puts the menu's first frame
 in the window. The probe also stamps the return of that SDL_ShowWindow (SDL's X11 window waits
 there until the window is mapped): from then until that present returns, the window shows
-whatever the X server put there (black), reported as "shown ... before its first picture".
+whatever the X server put there (black), reported as "shown before it". The CPU time the game
+used by then (all threads, from /proc) is reported too: on a shared machine it moves far less
+than the wall time.
 Needs Xvfb and python3. The machine is shared: compare the two columns, not runs on other days.
 """
 import argparse
@@ -54,6 +56,13 @@ def launch(exe, probe, display, data, work):
                 for line in f:
                     what, ns = line.split()
                     found[what] = (int(ns) - start) / 1e6
+    # The CPU the game has used by then, all its threads (clock ticks; the poll may add a frame).
+    try:
+        with open(f"/proc/{game.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        found["cpu"] = (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        pass
     game.send_signal(signal.SIGTERM)
     try:
         _, err = game.communicate(timeout=20)
@@ -98,6 +107,9 @@ def main():
     for name, found in runs.items():
         print(f"{name:6s} first picture: {summary([f['seen'] for f in found])}")
         print(f"{'':6s} shown before it: {summary([f['seen'] - f['shown'] for f in found])}")
+        cpu = [f["cpu"] for f in found if "cpu" in f]
+        if cpu:
+            print(f"{'':6s} CPU used by then: {summary(cpu)}")
 
 
 if __name__ == "__main__":
