@@ -48,8 +48,13 @@ TEST(MenuFirstStartUp, DrawsAndSoundsAsAGameThatLoadedEverythingFirst) {
   };
   const Case cases[] = {
       {"the menu left alone while the rest loads", [](App&) {}, 70},
-      {"the instruction pages opened at once",
-       [](App& app) { app.menu.settings.show_instruction = true; }, 3},
+      // The last page: the first is loaded by the first frame's step already.
+      {"the instruction pages opened at once, at their last page",
+       [](App& app) {
+         app.menu.settings.show_instruction = true;
+         app.menu.settings.instruction_page = 5;
+       },
+       3},
       // "Играть" at (200, 80): the curtain closes over the menu and opens on a game.
       {"a game started at once",
        [](App& app) {
