@@ -28,7 +28,7 @@ std::string_view game_state_name(GameState state) {
 namespace {
 
 // The files start-up decodes, as the loaders name them: the full-window pictures, the sounds,
-// then the spotlight's frames. The characters' frames are decoded when the first game starts.
+// then the spotlight's frames and the characters'.
 std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) {
   std::vector<std::string> files;
   std::error_code error;
@@ -38,9 +38,9 @@ std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) 
   // In the order start-up takes them (the menu, the game's screens, the curtain), so that the
   // workers stay just ahead of the main thread; a file out of order only costs the main thread
   // decoding it itself.
-  constexpr std::array<std::string_view, 7> order{"main_menu",       "instruction", "background.",
-                                                  "background_mask", "win_screen",  "lose_screen",
-                                                  "curtain"};
+  constexpr std::array<std::string_view, 7> order{"main_menu",   "instruction",     "curtain",
+                                                  "background.", "background_mask", "win_screen",
+                                                  "lose_screen"};
   const auto rank = [&](const std::string& file) {
     const std::string name = std::filesystem::path(file).filename().string();
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -64,6 +64,16 @@ std::vector<std::string> spotlight_pictures(const std::filesystem::path& data_di
   return files;
 }
 
+std::vector<std::string> character_pictures(const std::filesystem::path& data_dir) {
+  std::vector<std::string> files;
+  for (const std::string& stem : character_stems()) {
+    for (int n = 1; n <= character_frame_count(stem); ++n) {
+      files.push_back((data_dir / "images" / frame_file(stem, n)).string());
+    }
+  }
+  return files;
+}
+
 std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) {
   std::vector<std::string> files;
   std::error_code error;
@@ -77,11 +87,11 @@ std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) 
 }  // namespace
 
 App::App(const PlatformOptions& options, std::uint32_t seed)
-    : platform(options),
-      // A stop signal during start-up stops it between two files.
+    :  // A stop signal during start-up stops it between two files.
       preload(screen_pictures(options.data_dir), {.stop_asked = [] { return stop_signal() != 0; },
                                                   .workers = PreloaderOptions::default_workers(),
                                                   .on_begin = {}}),
+      platform(options),
       gfx(platform.renderer(), options.data_dir),
       audio(options.quiet_audio),
       random(seed) {
@@ -93,6 +103,7 @@ App::App(const PlatformOptions& options, std::uint32_t seed)
     preload.add_sounds(start_up_sounds(options.data_dir));
   }
   preload.add_pictures(spotlight_pictures(options.data_dir));
+  preload.add_pictures(character_pictures(options.data_dir));
   preload.no_more();
 }
 

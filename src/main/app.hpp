@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,15 +37,26 @@ struct GameRecord {
   bool is_win = false;
 };
 
+struct App;
+
+// A part of start-up the menu's first frame does not need, loaded after it (see start_up), and
+// which part of the game waits for it.
+enum class Needed { Pages, MenuSounds, Notes, Game };
+struct LoadStep {
+  Needed need;
+  std::function<void(App&)> load;
+};
+
 struct App {
   explicit App(const PlatformOptions& options, std::uint32_t seed = std::random_device{}());
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  Platform platform;
-  // Decodes the start-up's pictures and sounds on the other cores while the main thread works.
+  // Decodes the start-up's pictures and sounds on the other cores while the main thread works,
+  // from before SDL starts.
   Preloader preload;
+  Platform platform;
   Gfx gfx;
   Audio audio;
 
@@ -53,6 +66,8 @@ struct App {
   Image curtain_picture;
   std::map<tonerain::Note, Sound> notes;
   std::optional<Spotlight> spotlight;
+  // What start-up left for after the first frame, in the order it is loaded.
+  std::deque<LoadStep> later;
 
   GameState game_state = GameState::Menu;
   // Seconds the win or lose screen has been up with the curtain open.

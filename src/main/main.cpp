@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "cli.hpp"
@@ -58,6 +60,36 @@ bool start_video() {
   return !problem;
 }
 
+// The check of the data folder against its manifest (--no-verify is for hand edits), run on
+// threads of its own while SDL's video starts. Its answer is awaited before any file is decoded
+// (a damaged PNG would have libpng complain first) and before any other failure is said, so a
+// damaged installation is named as such, and before anything of it can reach the screen.
+class DataCheck {
+ public:
+  DataCheck(const fs::path& data, bool verify) {
+    if (verify) {
+      answer_ = std::async(std::launch::async, [data] {
+        return verify_data_dir(data, PreloaderOptions::default_workers() + 1);
+      });
+    }
+  }
+  // The damage found, once the check has ended.
+  const std::optional<std::string>& damage() {
+    if (answer_.valid()) damage_ = answer_.get();
+    return damage_;
+  }
+
+ private:
+  std::future<std::optional<std::string>> answer_;
+  std::optional<std::string> damage_;
+};
+
+// Said as the check before the window used to say it: one line, no box, status 1.
+class DamagedData : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Ends the process by the signal that stopped the game, so whoever started it sees why.
 void end_by_stop_signal() {
   if (const int signal = stop_signal(); signal != 0) {
@@ -76,6 +108,11 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
     end_by_stop_signal();
     return 1;
   }
+  if (dynamic_cast<const DamagedData*>(&e)) {
+    SDL_Quit();
+    report_fatal(program, e.what(), false);
+    return 1;
+  }
   if (dynamic_cast<const script::ScriptError*>(&e)) {
     SDL_Quit();
     std::fprintf(stderr, "%s: %s: %s\n", program,
@@ -87,24 +124,6 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
   report_fatal(program, e.what(), box);
   SDL_Quit();
   return 1;
-}
-
-// The data folder the game uses, checked against its manifest (a damaged installation is said
-// before the window opens; --no-verify is for hand edits); nothing after saying why not.
-std::optional<fs::path> find_and_check_data(const CommandLine& line, const DataLookup& lookup) {
-  const DataSearch data = find_data_dir(lookup);
-  if (!data.found) {
-    const bool box = display_exists();
-    SDL_Quit();
-    report_fatal(program, data_not_found_message(data), box);
-    return std::nullopt;
-  }
-  if (const auto problem = line.verify ? verify_data_dir(*data.found) : std::nullopt) {
-    SDL_Quit();
-    report_fatal(program, *problem, false);
-    return std::nullopt;
-  }
-  return data.found;
 }
 
 // A recording to watch is read through before any window opens: every line that can be checked
@@ -165,17 +184,26 @@ void run_live(App& app, replay::Recorder& recorder, FrameLog* frame_log) {
 
 int play(const CommandLine& line, const DataLookup& lookup) {
   bool display = false;  // asked while the window is up: a failure is said after it is gone
+  std::optional<DataCheck> check;
   try {
     std::optional<script::ScriptHeader> replay;
     if (line.replay_file) replay = check_replay(*line.replay_file);
     catch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const DataSearch search = find_data_dir(lookup);
+    if (search.found) check.emplace(*search.found, line.verify);
     if (!start_video()) {
       SDL_Quit();
       return 1;
     }
-    const std::optional<fs::path> data = find_and_check_data(line, lookup);
-    if (!data) return 1;
+    if (!search.found) {
+      const bool box = display_exists();
+      SDL_Quit();
+      report_fatal(program, data_not_found_message(search), box);
+      return 1;
+    }
+    if (const auto& damage = check->damage()) throw DamagedData(*damage);
+    const std::optional<fs::path> data = search.found;
     std::optional<FrameLog> frame_log;
     if (line.frame_log) frame_log.emplace(*line.frame_log);
     const std::string data_sha256 = script::manifest_sha256(*data);
@@ -186,10 +214,17 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     if (recorder) recorder->finish_at_exit();
     App app(PlatformOptions{*data, false, line.fullscreen}, seed);
     display = display_exists();
-    start_up(app);
+    start_up(app, StartUp::MenuFirst);
     if (replay) run_replay(app, *line.replay_file, data_sha256);
     if (recorder) run_live(app, *recorder, frame_log ? &*frame_log : nullptr);
   } catch (const std::exception& e) {
+    // Whatever else failed, a damaged installation is said as such.
+    const bool stopped = dynamic_cast<const StartUpStopped*>(&e) != nullptr;
+    if (check && !stopped) {
+      if (const auto& damage = check->damage()) {
+        return report_failure(DamagedData(*damage), display, line);
+      }
+    }
     return report_failure(e, display, line);
   }
   SDL_Quit();

@@ -1,9 +1,14 @@
 #include "shell.hpp"
 
 #include <array>
+#include <deque>
+#include <string>
+#include <string_view>
 
 #include "frame_log.hpp"
+#include "kit/animation.hpp"
 #include "kit/button.hpp"
+#include "shared/game_data.hpp"
 #include "start_up_errors.hpp"
 
 namespace buzz {
@@ -90,21 +95,107 @@ bool resting_pointer_report(const App& app, const SDL_MouseMotionEvent& motion) 
 
 }  // namespace
 
-void start_up(App& app) {
-  Gfx& gfx = app.gfx;
-  app.menu_assets = load_menu_assets(gfx, app.audio);
-  app.game_assets = load_game_assets(gfx, app.audio);
-  app.curtain_picture = gfx.load_image("images/curtain.jpg");
-  for (tonerain::Note note : bank_order) {
-    const std::string name{tonerain::note_name(note)};
-    app.notes.emplace(note, app.audio.load(gfx.path("sounds/" + name + ".ogg"), name));
+namespace {
+
+// What the menu's first frame does not show, in the order the preloader decodes it (app.cpp):
+// the instruction pages, the curtain, the game's and result screens' pictures, the sounds, the
+// spotlight's frames, the characters' frames. A step makes one full-window texture, or a few
+// small ones, or loads sounds, so that a frame that takes one stays within its time.
+std::deque<LoadStep> later_steps() {
+  std::deque<LoadStep> steps;
+  for (int page = 1; page <= 5; ++page) {
+    steps.push_back({Needed::Pages,
+                     [page](App& app) { load_instruction_page(app.menu_assets, app.gfx, page); }});
   }
-  app.menu = make_menu();
-  app.spotlight = build_spotlight(gfx);
-  // Everything start-up needs is taken: the workers stop, and what they decoded for nobody goes.
+  steps.push_back({Needed::Game, [](App& app) {
+                     app.curtain_picture = app.gfx.load_image("images/curtain.jpg");
+                   }});
+  for (int part = 0; part < GAME_ASSET_PARTS; ++part) {
+    steps.push_back({Needed::Game, [part](App& app) {
+                       load_game_asset_part(app.game_assets, app.gfx, app.audio, part);
+                     }});
+  }
+  steps.push_back({Needed::MenuSounds,
+                   [](App& app) { load_menu_sounds(app.menu_assets, app.gfx, app.audio); }});
+  steps.push_back({Needed::Notes, [](App& app) {
+                     for (tonerain::Note note : bank_order) {
+                       const std::string name{tonerain::note_name(note)};
+                       app.notes.emplace(
+                           note, app.audio.load(app.gfx.path("sounds/" + name + ".ogg"), name));
+                     }
+                   }});
+  // The spotlight's frames one by one into the shared pictures, then the spotlight from them.
+  for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
+    for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
+      const std::string file = "images/" + frame_file(stem, n);
+      steps.push_back({Needed::Game, [file](App& app) { app.gfx.shared_image(file); }});
+    }
+  }
+  steps.push_back({Needed::Game, [](App& app) { app.spotlight = build_spotlight(app.gfx); }});
+  // The characters' frames, a sequence a step, kept shared for the games to come.
+  for (const std::string& stem : character_stems()) {
+    steps.push_back({Needed::Game, [stem](App& app) {
+                       load_frames(app.gfx, "images/" + stem, character_frame_count(stem));
+                     }});
+  }
+  return steps;
+}
+
+// Everything start-up needs is taken: the workers stop, and what they decoded for nobody goes.
+void loading_done(App& app) {
   app.preload.finish();
-  gfx.use_preloader(nullptr);
+  app.gfx.use_preloader(nullptr);
   app.audio.use_preloader(nullptr);
+}
+
+// A frame that shows more than the menu at rest needs everything; the menu's instruction pages
+// need their pictures.
+void load_what_the_screen_needs(App& app) {
+  if (app.later.empty()) return;
+  if (app.game_state != GameState::Menu || !app.curtain.resting()) {
+    load_now(app, Needed::Game);
+    load_now(app, Needed::Pages);
+    load_now(app, Needed::MenuSounds);
+    load_now(app, Needed::Notes);
+  } else if (app.menu.settings.show_instruction) {
+    load_now(app, Needed::Pages);
+  }
+}
+
+}  // namespace
+
+void start_up(App& app, StartUp how) {
+  load_menu_background(app.menu_assets, app.gfx);
+  app.menu = make_menu();
+  app.later = later_steps();
+  if (how == StartUp::Everything) {
+    while (!app.later.empty()) load_later_step(app);
+  }
+}
+
+void load_later_step(App& app) {
+  if (app.later.empty()) return;
+  // Taken off the list first: a step that throws is not tried again.
+  const LoadStep step = std::move(app.later.front());
+  app.later.pop_front();
+  step.load(app);
+  if (app.later.empty()) loading_done(app);
+}
+
+void load_now(App& app, Needed need) {
+  if (app.later.empty()) return;
+  std::deque<LoadStep> rest;
+  while (!app.later.empty()) {
+    LoadStep step = std::move(app.later.front());
+    app.later.pop_front();
+    if (step.need == need) {
+      step.load(app);
+    } else {
+      rest.push_back(std::move(step));
+    }
+  }
+  app.later = std::move(rest);
+  if (app.later.empty()) loading_done(app);
 }
 
 void start_game(App& app) {
@@ -192,6 +283,7 @@ void change_screen(App& app) {
 }
 
 void play_note(App& app, tonerain::Note note) {
+  load_now(app, Needed::Notes);
   app.audio.fade_out(app.notes.at(app.current_note), NOTE_FADE_MS);
   Sound& sound = app.notes.at(note);
   app.audio.set_volume(sound, app.menu.settings.volume);
@@ -260,6 +352,7 @@ void on_key_up(App& app, SDL_Scancode key) {
 void on_mouse_move(App& app, Point pos) {
   app.mouse_pos = pos;
   if (app.game_state == GameState::Menu) {
+    load_now(app, Needed::MenuSounds);  // the hover sound
     menu_pointer_move(app.menu, app.menu_assets, app.audio, pos);
   }
 }
@@ -268,6 +361,7 @@ void on_mouse_down(App& app, int button, Point pos) {
   if (button != 1) return;
   switch (app.game_state) {
     case GameState::Menu:
+      load_now(app, Needed::MenuSounds);  // the click sound
       if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos,
                      app.curtain.resting()) == MenuRequest::Play) {
         lower_curtain(app);
@@ -313,6 +407,7 @@ void advance(App& app, double dt) {
 }  // namespace
 
 void update(App& app, double dt) {
+  load_what_the_screen_needs(app);
   // A paused game takes no time: the countdown, the notes, Zumi, the swarm and the spotlight
   // stay where they are.
   if (!app.paused) advance(app, dt);
@@ -322,6 +417,7 @@ void update(App& app, double dt) {
 }
 
 void draw(App& app) {
+  load_what_the_screen_needs(app);
   switch (app.game_state) {
     case GameState::Menu:
       draw_menu(app.gfx, app.menu, app.menu_assets, app.engine);
@@ -428,15 +524,38 @@ void dispatch_events(App& app) {
   }
 }
 
+namespace {
+
+// The window is shown with its first frame, never black: the frame is drawn out of sight, and
+// only the present that puts it on the screen comes after the window is mapped. Renderers hold
+// their drawing until they must (OpenGL on a software rasteriser until the present), and do
+// their first-use work then (shaders, texture uploads): reading a pixel back makes them finish
+// the frame here.
+void show_window(App& app) {
+  Uint32 pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(app.gfx.renderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+  app.platform.show();
+}
+
+}  // namespace
+
 bool frame_work(App& app, double dt) {
   if (app.observer) app.observer->frame_starts(app, dt);
   update(app, dt);
   draw(app);
   // A held picture that has not changed is not drawn again: the window still shows it.
-  if (!app.gfx.send_frame()) return false;
-  if (app.observer) app.observer->frame_drawn(app);
-  SDL_RenderPresent(app.gfx.renderer());
-  return true;
+  const bool changed = app.gfx.send_frame();
+  if (changed) {
+    if (app.observer) app.observer->frame_drawn(app);
+    const bool first = app.platform.hidden();
+    if (first) show_window(app);
+    SDL_RenderPresent(app.gfx.renderer());
+    if (first) app.platform.fit_to_borders();
+  }
+  // After the present, so that the frame shows first: the next part of what start-up left.
+  load_later_step(app);
+  return changed;
 }
 
 void end_frame(App& app) {

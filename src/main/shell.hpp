@@ -7,10 +7,20 @@
 
 namespace buzz {
 
-// Start-up after the platform is up: pictures, sounds, the menu, the spotlight. A stop signal
-// stops it between two files with StartUpStopped (platform/preload.hpp); the App can then be
-// dropped as it is.
-void start_up(App& app);
+// Start-up after the platform is up: pictures, sounds, the menu, the spotlight, the characters'
+// frames. A stop signal stops it between two files with StartUpStopped (platform/preload.hpp);
+// the App can then be dropped as it is.
+//
+// MenuFirst loads only what the menu's first frame shows (its picture; the font and texts come
+// as it is drawn) and leaves the rest in `App::later`, loaded a step per frame after the
+// present; whatever a frame or an input needs that is still there is loaded before it is used,
+// so that nothing draws or sounds differently. Everything loads it all now.
+enum class StartUp { Everything, MenuFirst };
+void start_up(App& app, StartUp how = StartUp::Everything);
+// Loads the next of what start-up left for later; after the last, the preloader stops.
+void load_later_step(App& app);
+// Loads now whatever start-up left for later that `need` names.
+void load_now(App& app, Needed need);
 
 // The change of screen behind the closed curtain: menu to game, game to its
 // result, result to menu.

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace buzz {
 
@@ -41,6 +42,20 @@ inline std::string gnatling_stem(std::string_view colour, bool facing_right) {
 }
 inline std::string frame_file(std::string_view stem, int number) {
   return std::string(stem) + std::to_string(number) + ".png";
+}
+
+// Every character's frame sequence (Zumi's walks, then each gnatling colour facing left and
+// right), and how many frames it has.
+inline std::vector<std::string> character_stems() {
+  std::vector<std::string> stems;
+  for (std::string_view walk : ZUMI_WALKS) stems.push_back(zumi_stem(walk));
+  for (std::string_view colour : GNATLING_COLOURS) {
+    for (bool right : {false, true}) stems.push_back(gnatling_stem(colour, right));
+  }
+  return stems;
+}
+inline int character_frame_count(std::string_view stem) {
+  return stem.starts_with("zumi_") ? ZUMI_WALK_FRAMES : GNATLING_WING_FRAMES;
 }
 
 // The window icon: the first blue gnatling frame, facing left.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "driver_process.hpp"
+#include "platform/manifest.hpp"
 
 namespace buzz {
 namespace {
@@ -263,23 +264,58 @@ TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
   SDL_FreeSurface(rgba);
 }
 
-// The game itself checks before its window opens. It reads the data in the working folder, so it
-// runs inside the damaged copy; `timeout` ends it should it ever open a window instead.
-TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
+// Any number of threads checks the files in parallel; the answer is the one a single thread gives:
+// the first damaged file in the manifest's order.
+TEST(DataCheck, ThreadsNameTheFirstDamagedFileInTheManifestsOrder) {
   const fs::path data = copy_of_data();
-  const auto frame = data / "images/gnatling_pink_left_fly2.png";
-  cut_to(frame, fs::file_size(frame) - 12);
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
-                          std::string(BUZZ_GAME_EXE) + "' --data '" + data.string() + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  for (int ch; (ch = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(ch));
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-  EXPECT_EQ(out.rfind("buzzabout: damaged data: ", 0), 0u) << out;
-  EXPECT_NE(out.find("images/gnatling_pink_left_fly2.png"), std::string::npos) << out;
+  const std::string early = "images/background.jpg";
+  const std::string late = "sounds/win.ogg";
+  flip_middle_byte(data / late);
+  const auto late_only = verify_data_dir(data, 1);
+  ASSERT_TRUE(late_only.has_value());
+  EXPECT_NE(late_only->find(late), std::string::npos) << *late_only;
+  flip_middle_byte(data / early);
+  for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    const auto problem = verify_data_dir(data, threads);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(early), std::string::npos) << *problem;
+  }
+  fs::remove_all(data);
+  EXPECT_EQ(verify_data_dir(BUZZ_DATA_DIR, 3), std::nullopt);
+}
+
+// The game itself checks before its window is shown: beside its start, on threads of its own,
+// and it waits for the answer before the window is shown or any other failure is said. It reads
+// the data in the working folder, so it runs inside the damaged copy; `timeout` ends it should it
+// ever go on to play instead.
+TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
+  const char* const damaged[] = {
+      // Loaded only when a game starts, or after the menu is up.
+      "images/gnatling_pink_left_fly2.png",
+      // The menu's own picture and the window's icon, loaded before the first frame: a cut file
+      // may fail to decode before the check is done, and the check still speaks for it.
+      "images/main_menu.jpg",
+      "images/gnatling_blue_left_fly1.png",
+  };
+  for (const char* name : damaged) {
+    SCOPED_TRACE(name);
+    const fs::path data = copy_of_data();
+    const auto file = data / name;
+    cut_to(file, fs::file_size(file) / 3);
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
+                            std::string(BUZZ_GAME_EXE) + "' --data '" + data.string() + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    for (int ch; (ch = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(ch));
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(out.rfind("buzzabout: damaged data: ", 0), 0u) << out;
+    EXPECT_NE(out.find(name), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one line: " << out;
+  }
 }
 
 }  // namespace

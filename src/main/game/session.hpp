@@ -30,6 +30,9 @@ struct GameAssets {
   Sound lose_sound;
 };
 GameAssets load_game_assets(Gfx& gfx, Audio& audio);
+// Its parts one at a time, in that order, for a start-up that loads them after the menu is up.
+inline constexpr int GAME_ASSET_PARTS = 5;
+void load_game_asset_part(GameAssets& assets, Gfx& gfx, Audio& audio, int part);
 
 struct GameSession {
   Zumi zumi;

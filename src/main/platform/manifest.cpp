@@ -1,12 +1,14 @@
 #include "platform/manifest.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/files.hpp"
 #include "platform/sha256.hpp"
@@ -109,6 +111,29 @@ std::optional<ManifestEntry> parse_line(const std::string& line, std::string& wh
   return entry;
 }
 
+// What is wrong with one listed file (present, its size, its hash), or nothing.
+std::optional<std::string> check_entry(const fs::path& data_dir, const ManifestEntry& entry,
+                                       const std::string& prefix) {
+  const fs::path file = data_dir / entry.path;
+  const std::string name = file.string();
+  if (const auto why = not_a_file(file)) return prefix + name + " " + *why;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) return prefix + "cannot read " + name + ": " + ec.message();
+  if (size != entry.size) {
+    return prefix + name + " has " + std::to_string(size) + " bytes, the manifest says " +
+           std::to_string(entry.size);
+  }
+  try {
+    if (file_sha256(file) != entry.sha256) {
+      return prefix + name + " does not match its SHA-256 in the manifest";
+    }
+  } catch (const std::runtime_error& e) {
+    return prefix + e.what();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> not_a_file(const fs::path& file) {
@@ -176,7 +201,7 @@ void write_manifest(const fs::path& data_dir, const std::vector<std::string>& fo
   }
 }
 
-std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
+std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned threads) {
   const std::string prefix = "damaged data: ";
   const fs::path manifest = data_dir / MANIFEST_FILE;
   std::string text;
@@ -242,25 +267,28 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
     return prefix + e.what();
   }
 
-  for (const ManifestEntry& entry : entries) {
-    const fs::path file = data_dir / entry.path;
-    const std::string name = file.string();
-    if (const auto why = not_a_file(file)) return prefix + name + " " + *why;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) return prefix + "cannot read " + name + ": " + ec.message();
-    if (size != entry.size) {
-      return prefix + name + " has " + std::to_string(size) + " bytes, the manifest says " +
-             std::to_string(entry.size);
-    }
-    try {
-      if (file_sha256(file) != entry.sha256) {
-        return prefix + name + " does not match its SHA-256 in the manifest";
+  // Each file is checked by whichever thread takes it next; the answer is the first damaged file
+  // in the manifest's order, whichever thread found it and whenever.
+  std::vector<std::optional<std::string>> problems(entries.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> first_bad{entries.size()};
+  const auto check_files = [&] {
+    for (std::size_t i; (i = next++) < entries.size();) {
+      // A file after one already found damaged cannot be the answer.
+      if (i > first_bad.load()) return;
+      problems[i] = check_entry(data_dir, entries[i], prefix);
+      if (problems[i]) {
+        for (std::size_t seen = first_bad.load();
+             i < seen && !first_bad.compare_exchange_weak(seen, i);) {
+        }
       }
-    } catch (const std::runtime_error& e) {
-      return prefix + e.what();
     }
-  }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < std::max(threads, 1u); ++t) helpers.emplace_back(check_files);
+  check_files();
+  for (std::thread& helper : helpers) helper.join();
+  if (const std::size_t bad = first_bad.load(); bad < entries.size()) return problems[bad];
   return std::nullopt;
 }
 

@@ -47,7 +47,9 @@ void write_manifest(const std::filesystem::path& data_dir, const std::vector<std
 // Checks the data folder against its manifest. Returns nothing when every listed file is present
 // with its size and hash, else one line naming the first file that is not (or the manifest itself
 // when it is missing, unreadable, malformed, or does not match its head line). Files the manifest
-// does not list are ignored.
-std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir);
+// does not list are ignored. The files are hashed on `threads` threads (this one among them); the
+// answer is the same for any number.
+std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir,
+                                           unsigned threads = 1);
 
 }  // namespace buzz

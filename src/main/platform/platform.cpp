@@ -120,9 +120,13 @@ Platform::Platform(const PlatformOptions& options)
     // The whole picture at the largest scale the window allows, letterboxed; SDL brings the
     // pointer back into the picture's coordinates.
     SDL_RenderSetLogicalSize(renderer_.get(), WIDTH, HEIGHT);
-    SDL_ShowWindow(window_.get());
-    fit_to_borders();
   }
+}
+
+void Platform::show() {
+  if (!hidden()) return;
+  shown_ = true;
+  SDL_ShowWindow(window_.get());
 }
 
 void Platform::open_desktop_window(bool fullscreen) {
@@ -136,10 +140,8 @@ void Platform::open_desktop_window(bool fullscreen) {
   if (window_) SDL_SetWindowMinimumSize(window_.get(), WIDTH / 4, HEIGHT / 4);
 }
 
-// Once shown, the window manager may say how big its frame really is: the window is made
-// smaller if it no longer fits with it, and placed so that the frame, title bar and all, is in
-// the middle of the usable area (some window managers place new windows by rules of their own).
 void Platform::fit_to_borders() {
+  if (headless_ || !shown_) return;
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
   SDL_PumpEvents();
   Borders b;
@@ -163,7 +165,8 @@ void Platform::fit_to_borders() {
 }
 
 bool Platform::out_of_sight() const {
-  return !headless_ &&
+  // A window not shown yet is waiting for its first frame, which must be drawn to show it.
+  return !headless_ && shown_ &&
          (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 

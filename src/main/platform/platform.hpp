@@ -49,25 +49,35 @@ class Platform {
   Point game_point(Point window_pos) const;
   // Whether the present waits for the display's refresh (a 60 Hz display).
   bool vsync() const;
-  // The desktop window is minimised or hidden: nothing it draws can be seen. Never the headless
-  // driver's, which is hidden from the start and still draws.
+  // The desktop window, once shown, is minimised or hidden: nothing it draws can be seen. Never
+  // the headless driver's, which is hidden from the start and still draws, nor a window waiting
+  // for its first frame.
   bool out_of_sight() const;
   // Whether the renderer draws on the CPU (SDL's software renderer).
   bool software_renderer() const;
   // The renderer's name, and why it was chosen where that is not SDL's own choice.
   std::string renderer_name() const;
+  // The desktop window is made hidden and shown once its first frame is ready. The headless
+  // driver's window is never shown.
+  bool hidden() const { return !headless_ && !shown_; }
+  void show();
+  // Once shown, the window manager may say how big its frame really is: the window is made
+  // smaller if it no longer fits with it, and placed so that the frame, title bar and all, is in
+  // the middle of the usable area (some window managers place new windows by rules of their own).
+  // SDL may wait a little for the window manager here, so the first frame is presented first.
+  void fit_to_borders();
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
 
  private:
   void open_desktop_window(bool fullscreen);
-  void fit_to_borders();
 
   // Declared in the order of starting; members are destroyed in reverse.
   SdlLibrary sdl_;
   SdlLibrary img_;
   SdlLibrary ttf_;
   bool headless_;
+  bool shown_ = false;
   WindowPtr window_;
   RendererPtr renderer_;
   std::string renderer_note_;

@@ -78,6 +78,15 @@ void Preloader::decode(Job& job) const {
       if (!job.chunk) throw AssetError(file, Mix_GetError());
     } else {
       job.picture = load_surface(file);
+      // An opaque picture is laid out here as its texture will be (32 bits, no alpha: what SDL
+      // would convert it to on the main thread), so that making the texture is a copy.
+      SDL_Surface* s = job.picture.get();
+      if (s->format->Amask == 0 && !SDL_HasColorKey(s) &&
+          s->format->format != SDL_PIXELFORMAT_RGB888) {
+        if (SurfacePtr laid_out{SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0)}) {
+          job.picture = std::move(laid_out);
+        }
+      }
     }
   } catch (...) {
     job.error = std::current_exception();
