@@ -1,6 +1,7 @@
 #include "platform/platform.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,18 @@ std::string gl_renderer_name(SDL_Renderer* renderer) {
   return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+// Whether the machine has no graphics device OpenGL could draw with: no DRM device node and no
+// NVIDIA driver's. OpenGL there can only be one of Mesa's rasterisers on the CPU, and making a
+// context just to read so costs a good part of start-up (docs/PERFORMANCE.md).
+bool without_graphics_device() {
+#if defined(__linux__)
+  std::error_code ec;
+  return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return false;
+#endif
+}
+
 bool refreshes_at_sixty(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -100,14 +113,19 @@ Platform::Platform(const PlatformOptions& options)
     // otherwise hand them to OpenGL, which costs more than the drawing when OpenGL itself runs
     // on the CPU. (SDL_FRAMEBUFFER_ACCELERATION set by the player still decides.)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
     // OpenGL on a software rasteriser draws the same pictures several times slower than SDL's
     // software renderer (docs/PERFORMANCE.md): there the software renderer is used.
     // (A renderer the player named in SDL_RENDER_DRIVER is kept.)
-    const std::string gl = renderer_ ? gl_renderer_name(renderer_.get()) : "";
-    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && is_software_rasteriser(gl)) {
-      renderer_.reset();
-      renderer_note_ = "software (OpenGL here is " + gl + ", a software rasteriser)";
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosen && without_graphics_device()) {
+      renderer_note_ = "software (no graphics device here: OpenGL would draw on the CPU)";
+    } else {
+      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
+      const std::string gl = renderer_ ? gl_renderer_name(renderer_.get()) : "";
+      if (!chosen && is_software_rasteriser(gl)) {
+        renderer_.reset();
+        renderer_note_ = "software (OpenGL here is " + gl + ", a software rasteriser)";
+      }
     }
   }
   if (!renderer_) {
