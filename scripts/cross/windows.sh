@@ -100,7 +100,10 @@ lib_libsdl2_mixer() {
 lib_libsdl2_ttf() {
   # Text shaped by HarfBuzz, as Debian's Linux SDL2_ttf does.
   cmake_lib sdl2-ttf "$1" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+    -DSDL2TTF_HARFBUZZ=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DCMAKE_C_STANDARD_LIBRARIES="$prefix/lib/libpng16.a $prefix/lib/libz.a -Wl,-Bstatic -lstdc++ -Wl,-Bdynamic"
+  # (the static FreeType and HarfBuzz need libpng, zlib and a little of the C++ run-time, which
+  # CMake's FindFreetype and SDL2_ttf's Findharfbuzz do not name)
 }
 
 # In build order; each library's stamp holds its source version, its recipe, the toolchain
@@ -140,6 +143,16 @@ if [ "$(cat "$prefix/.stamps/googletest" 2>/dev/null)" != "$chain" ]; then
   step_done
 fi
 echo "$chain" > "$prefix/.stamps/all"
+# zlib's pkg-config file, which libpng's names (zlib's own build would write it only with its
+# DLL).
+cat > "$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+Name: zlib
+Description: zlib compression library
+Version: $(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$prefix/include/zlib.h")
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
 # The driver's JSON library is headers only: Debian's copy, seen from the prefix.
 mkdir -p "$prefix/include" "$prefix/share/cmake"
 cp -r /usr/include/nlohmann "$prefix/include/"
