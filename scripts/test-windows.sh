@@ -46,8 +46,8 @@ fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "   FAIL: $*";
 game_folder() {
   mkdir -p "$1"
   cp -r "$dist"/. "$1/"
-  cp "$win/game/buzzabout-script.exe" "$1/"
-  x86_64-w64-mingw32-strip --strip-unneeded "$1/buzzabout-script.exe"
+  cp "$win/game/tools/script/buzzabout-script.exe" "$win/game/tests/platform_tests.exe" "$1/"
+  x86_64-w64-mingw32-strip --strip-unneeded "$1/buzzabout-script.exe" "$1/platform_tests.exe"
 }
 
 # windows path of a Linux path, through Wine's Z: drive
@@ -80,9 +80,20 @@ compare_run() {
   done
 }
 
+# The preloader's tests are left out: under Wine a sound that failed to decode stays open (the
+# fixture cannot remove its folder afterwards; see docs/PORTS.md).
+echo "== windows: the platform tests (files, SHA-256 from bcrypt)"
+game_folder "$work/game"
+if (cd "$work/game" && wine platform_tests.exe --gtest_filter='Files.*:Sha256.*' \
+  > "$work/platform_tests.txt" 2>&1); then
+  pass "platform_tests.exe: $(grep -a '^\[  PASSED  \]' "$work/platform_tests.txt" | tr -d '\r')"
+else
+  fail "platform_tests.exe under Wine:"
+  grep -a -E 'FAILED|Failure|error' "$work/platform_tests.txt" | tr -d '\r' | head -n 20
+fi
+
 runs=$(sed -n 's/^foreach(run \(.*\))$/\1/p' "$root/tests/CMakeLists.txt" | grep ':' | head -n 1)
 echo "== windows: the recorded runs, Linux and Windows drivers ($runs)"
-game_folder "$work/game"
 for run in $runs; do
   name=${run%%:*} seed=${run##*:}
   mkdir -p "$work/linux/$name" "$work/windows/$name"

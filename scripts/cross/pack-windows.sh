@@ -9,7 +9,7 @@ source "$root/scripts/cross/sources.sh"
 win="$cross_root/windows"
 prefix="$win/prefix"
 game="$win/game"
-if [ ! -f "$game/buzzabout.exe" ]; then
+if [ ! -f "$game/src/main/buzzabout.exe" ]; then
   bash "$root/scripts/cross/windows.sh"
 fi
 version=$(sed -n 's/^project(buzzabout VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -24,6 +24,9 @@ cmake --install "$game" --prefix "$folder" >/dev/null
 for dll in SDL2 SDL2_image SDL2_mixer SDL2_ttf; do
   cp "$prefix/bin/$dll.dll" "$folder/"
 done
+# libstdc++ brings in the threads of mingw-w64 (winpthreads) as a DLL even when asked for the
+# static one: it ships beside the game (its licence is mingw-w64's).
+cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder/"
 x86_64-w64-mingw32-strip --strip-unneeded "$folder"/*.exe "$folder"/*.dll
 
 # Nothing may need a DLL that is neither shipped nor part of Windows.

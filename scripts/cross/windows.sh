@@ -172,13 +172,16 @@ if [ -z "$data" ]; then
   step_done
 fi
 
+# -O2 as the Linux build (RelWithDebInfo): g++ 12 at -O3 warns wrongly of overlapping copies in
+# string concatenations, and -Werror holds.
 step "buzzabout.exe, buzzabout-script.exe and platform_tests.exe"
 game="$win/game"
 cmake -S "$root" -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DBUZZ_TESTS=ON -DBUZZ_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${launcher[@]}" \
+  -DBUZZ_TESTS=ON -DBUZZ_BENCH=OFF \
   -DBUZZ_DRIVER=ON -DBUZZ_SHA256=bcrypt -DBUZZ_PREBUILT_DATA="$data" \
   > "$win/game.configure.log" 2>&1 ||
   { tail -n 30 "$win/game.configure.log" >&2; exit 1; }
 cmake --build "$game" -j"$jobs"
 step_done
-echo "windows: $game/buzzabout.exe, $game/buzzabout-script.exe" >&2
+echo "windows: $game/src/main/buzzabout.exe, $game/tools/script/buzzabout-script.exe" >&2
