@@ -31,27 +31,41 @@ cross_enable_sources() {
   cross_sudo apt-get update -qq
 }
 
-# The newest version of a source package the archive offers.
-cross_source_version() {
-  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -n 1
+# The versions of a source package the archive offers, newest first.
+cross_source_versions() {
+  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -u -V -r
 }
 
-# Fetches and unpacks source package $1 (once per version); prints its folder.
+# Fetches and unpacks source package $1 (once per version); prints its folder. The newest
+# version that can be fetched is taken: a mirror may list a security update whose files it
+# does not serve, and then the version before it is used.
 cross_source() {
-  local package=$1 version upstream dir
+  local package=$1 version upstream dir versions
   cross_enable_sources >&2
-  version=$(cross_source_version "$package")
-  if [ -z "$version" ]; then
+  versions=$(cross_source_versions "$package")
+  if [ -z "$versions" ]; then
     echo "cross: Debian's archive has no source package $package" >&2
     return 1
   fi
-  upstream=${version#*:}
-  upstream=${upstream%-*}
-  dir="$cross_root/src/$package-$upstream"
-  if [ ! -f "$dir/.fetched-$version" ]; then
+  for version in $versions; do
+    upstream=${version#*:}
+    upstream=${upstream%-*}
+    dir="$cross_root/src/$package-$upstream"
+    if [ -f "$dir/.fetched-$version" ]; then
+      echo "$dir"
+      return 0
+    fi
+  done
+  for version in $versions; do
+    upstream=${version#*:}
+    upstream=${upstream%-*}
+    dir="$cross_root/src/$package-$upstream"
     rm -rf "$dir" "$cross_root/src/fetch-$package"
     mkdir -p "$cross_root/src/fetch-$package"
-    (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2)
+    if ! (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2); then
+      echo "cross: $package $version cannot be fetched; trying the version before it" >&2
+      continue
+    fi
     local unpacked
     unpacked=$(find "$cross_root/src/fetch-$package" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     if [ -z "$unpacked" ]; then
@@ -61,6 +75,9 @@ cross_source() {
     mv "$unpacked" "$dir"
     rm -rf "$cross_root/src/fetch-$package"
     touch "$dir/.fetched-$version"
-  fi
-  echo "$dir"
+    echo "$dir"
+    return 0
+  done
+  echo "cross: no version of $package could be fetched from Debian's archive" >&2
+  return 1
 }
