@@ -31,27 +31,54 @@ cross_enable_sources() {
   cross_sudo apt-get update -qq
 }
 
-# The newest version of a source package the archive offers.
-cross_source_version() {
-  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -n 1
+# The versions of a source package the archive offers, newest first.
+cross_source_versions() {
+  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V -r -u
 }
 
-# Fetches and unpacks source package $1 (once per version); prints its folder.
+# The newest version of a source package the archive offers.
+cross_source_version() {
+  cross_source_versions "$1" | head -n 1
+}
+
+# Fetches and unpacks source package $1 (once per version); prints its folder. A version the
+# index lists but the archive no longer serves (a security update whose files moved on) gives way
+# to the next newest one.
 cross_source() {
-  local package=$1 version upstream dir
+  local package=$1 version
   cross_enable_sources >&2
-  version=$(cross_source_version "$package")
-  if [ -z "$version" ]; then
+  local versions
+  versions=$(cross_source_versions "$package")
+  if [ -z "$versions" ]; then
     echo "cross: Debian's archive has no source package $package" >&2
     return 1
   fi
+  # One fetched already is used as it is (the newest such), without asking the archive again.
+  for version in $versions; do
+    local upstream=${version#*:}
+    upstream=${upstream%-*}
+    if [ -f "$cross_root/src/$package-$upstream/.fetched-$version" ]; then
+      echo "$cross_root/src/$package-$upstream"
+      return 0
+    fi
+  done
+  for version in $versions; do
+    if cross_source_fetch "$package" "$version"; then return 0; fi
+    echo "cross: $package $version could not be fetched; trying an older version" >&2
+  done
+  return 1
+}
+
+# Fetches and unpacks version $2 of source package $1 (once); prints its folder.
+cross_source_fetch() {
+  local package=$1 version=$2 upstream dir
   upstream=${version#*:}
   upstream=${upstream%-*}
   dir="$cross_root/src/$package-$upstream"
   if [ ! -f "$dir/.fetched-$version" ]; then
     rm -rf "$dir" "$cross_root/src/fetch-$package"
     mkdir -p "$cross_root/src/fetch-$package"
-    (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2)
+    (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2) || true
     local unpacked
     unpacked=$(find "$cross_root/src/fetch-$package" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     if [ -z "$unpacked" ]; then

@@ -65,6 +65,11 @@ Platform::Platform(const PlatformOptions& options)
   if (headless_) {
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
                                    HEIGHT, SDL_WINDOW_HIDDEN));
+  } else if (options.page_canvas) {
+    // The canvas keeps the picture's size; the page scales it (keeping 5:4) as it scales any
+    // picture, and SDL maps the pointer back.
+    window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
+                                   HEIGHT, 0));
   } else {
     open_desktop_window(options.fullscreen);
   }
@@ -93,7 +98,7 @@ Platform::Platform(const PlatformOptions& options)
     // pointer back into the picture's coordinates.
     SDL_RenderSetLogicalSize(renderer_.get(), WIDTH, HEIGHT);
     SDL_ShowWindow(window_.get());
-    fit_to_borders();
+    if (!options.page_canvas) fit_to_borders();
   }
 }
 
