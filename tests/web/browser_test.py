@@ -34,7 +34,7 @@ WIDTH, HEIGHT = 1000, 800
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 SOUND_LINE = "Звук включится после первого щелчка или нажатия клавиши"
 # "Играть" in the menu, in the picture's coordinates.
-PLAY_BUTTON = (200, 100)
+PLAY_BUTTON = (200, 60)
 
 # How near the browser's pictures must come to Linux's. A pixel "differs" when one of its
 # channels is more than CHANNEL_SLACK away. At the canvas's own size the picture is the same
