@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then builds it once more with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there.
-# The output ends with CTest's summary of the sanitizer pass.
+# and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there; last,
+# builds the browser build and tests it in headless Chromium (scripts/test-web.sh).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -18,3 +18,6 @@ buzz_configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITI
   -DBUZZ_BENCH=OFF
 cmake --build "$sanitize_build" -j"$(nproc)"
 ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"
+
+# The browser build, in headless Chromium.
+bash "$root/scripts/test-web.sh"

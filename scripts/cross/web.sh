@@ -74,9 +74,13 @@ build_sdl2() {
 }
 
 # Emscripten's prebuilt cache has no zlib: libpng's comes from Debian's sources too.
+# (Its own configure script: the CMake file wants the Windows resources Debian's source drops.)
 build_zlib() {
-  cmake_build "$1" "$2"
-  rm -f "$prefix"/lib/libz.so* "$prefix"/lib/libz.dylib
+  cp -a "$1/." "$2/"
+  cd "$2"
+  CHOST=wasm32 emconfigure ./configure --static --prefix="$prefix"
+  emmake make -j"$jobs" libz.a
+  emmake make install-libs-only install-headers 2>/dev/null || emmake make install
 }
 
 build_libpng() {
@@ -85,9 +89,11 @@ build_libpng() {
     -DZLIB_LIBRARY="$prefix/lib/libz.a" -DSKIP_INSTALL_EXECUTABLES=ON
 }
 
+# CMake cannot read a type's size out of a WebAssembly object: the sizes are given.
 build_jpeg() {
   cmake_build "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib
+    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
 }
 
 # The same decoders as Debian's SDL2_image on Linux (libpng, libjpeg-turbo), so that the
