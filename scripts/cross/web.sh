@@ -188,10 +188,10 @@ native_data() {
   local native="${BUZZ_BUILD_DIR:-$root/build}"
   if [ ! -f "$native/CMakeCache.txt" ]; then
     source "$root/scripts/configure.sh"
-    bash "$root/scripts/install-deps.sh" game
-    buzz_configure "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    bash "$root/scripts/install-deps.sh" game >&2
+    buzz_configure "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
   fi
-  cmake --build "$native" --target forge_data -j"$jobs"
+  cmake --build "$native" --target forge_data -j"$jobs" >&2
   echo "$native/data"
 }
 
@@ -219,7 +219,11 @@ case "$what" in
   deps) step deps ;;
   game) step game ;;
   site) step site ;;
-  all) step deps && step game && step site ;;
+  all)
+    step deps
+    step game
+    step site
+    ;;
   *)
     echo "usage: web.sh [deps|game|site|all]" >&2
     exit 2
