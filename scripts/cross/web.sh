@@ -92,7 +92,7 @@ build_libpng() {
 # CMake cannot read a type's size out of a WebAssembly object: the sizes are given.
 build_jpeg() {
   cmake_build "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR=lib -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
     -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
 }
 
