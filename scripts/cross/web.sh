@@ -118,8 +118,11 @@ build_sdl2_mixer() {
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF
 }
 
+# With the prefix's zlib: without it FreeType compiles in a copy of its own, whose symbols clash
+# with libpng's zlib at the link.
 build_freetype() {
-  cmake_build "$1" "$2" -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+  cmake_build "$1" "$2" -DFT_REQUIRE_ZLIB=TRUE -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
     -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
 }
 
