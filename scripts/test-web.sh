@@ -15,5 +15,6 @@ rm -rf "$out"
 mkdir -p "$out/linux" "$out/chromium"
 "$build/tools/script/buzzabout-script" --data "$build/data" --seed 1 --shots "$out/linux" \
   "$root/tests/web/reference.script" >"$out/linux/driver.jsonl"
-python3 "$root/tests/web/browser_test.py" "$web/site" "$out/linux" "$out/chromium"
+# Debian's Python, which has the imaging and numpy packages (another python3 may come first).
+/usr/bin/python3 "$root/tests/web/browser_test.py" "$web/site" "$out/linux" "$out/chromium"
 cat "$out/chromium/differences.txt"
