@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then builds it once more with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there; last,
-# builds the browser build and tests it in headless Chromium (scripts/test-web.sh).
+# and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there.
+# Last, the Windows build is made and tested under Wine (scripts/test-windows.sh), and the
+# browser build in headless Chromium (scripts/test-web.sh); the output ends with its figures.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -18,6 +19,5 @@ buzz_configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITI
   -DBUZZ_BENCH=OFF
 cmake --build "$sanitize_build" -j"$(nproc)"
 ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"
-
-# The browser build, in headless Chromium.
-bash "$root/scripts/test-web.sh"
+bash "$root/scripts/test-windows.sh"  # the Windows build, tested under Wine
+bash "$root/scripts/test-web.sh"      # the browser build, in headless Chromium

@@ -33,52 +33,39 @@ cross_enable_sources() {
 
 # The versions of a source package the archive offers, newest first.
 cross_source_versions() {
-  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -V -r -u
+  apt-cache showsrc "$1" | awk '/^Version:/ {print $2}' | sort -u -V -r
 }
 
-# The newest version of a source package the archive offers.
-cross_source_version() {
-  cross_source_versions "$1" | head -n 1
-}
-
-# Fetches and unpacks source package $1 (once per version); prints its folder. A version the
-# index lists but the archive no longer serves (a security update whose files moved on) gives way
-# to the next newest one.
+# Fetches and unpacks source package $1 (once per version); prints its folder. The newest
+# version that can be fetched is taken: a mirror may list a security update whose files it
+# does not serve, and then the version before it is used.
 cross_source() {
-  local package=$1 version
+  local package=$1 version upstream dir versions
   cross_enable_sources >&2
-  local versions
   versions=$(cross_source_versions "$package")
   if [ -z "$versions" ]; then
     echo "cross: Debian's archive has no source package $package" >&2
     return 1
   fi
-  # One fetched already is used as it is (the newest such), without asking the archive again.
   for version in $versions; do
-    local upstream=${version#*:}
+    upstream=${version#*:}
     upstream=${upstream%-*}
-    if [ -f "$cross_root/src/$package-$upstream/.fetched-$version" ]; then
-      echo "$cross_root/src/$package-$upstream"
+    dir="$cross_root/src/$package-$upstream"
+    if [ -f "$dir/.fetched-$version" ]; then
+      echo "$dir"
       return 0
     fi
   done
   for version in $versions; do
-    if cross_source_fetch "$package" "$version"; then return 0; fi
-    echo "cross: $package $version could not be fetched; trying an older version" >&2
-  done
-  return 1
-}
-
-# Fetches and unpacks version $2 of source package $1 (once); prints its folder.
-cross_source_fetch() {
-  local package=$1 version=$2 upstream dir
-  upstream=${version#*:}
-  upstream=${upstream%-*}
-  dir="$cross_root/src/$package-$upstream"
-  if [ ! -f "$dir/.fetched-$version" ]; then
+    upstream=${version#*:}
+    upstream=${upstream%-*}
+    dir="$cross_root/src/$package-$upstream"
     rm -rf "$dir" "$cross_root/src/fetch-$package"
     mkdir -p "$cross_root/src/fetch-$package"
-    (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2) || true
+    if ! (cd "$cross_root/src/fetch-$package" && apt-get source -qq "$package=$version" >&2); then
+      echo "cross: $package $version cannot be fetched; trying the version before it" >&2
+      continue
+    fi
     local unpacked
     unpacked=$(find "$cross_root/src/fetch-$package" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     if [ -z "$unpacked" ]; then
@@ -88,6 +75,9 @@ cross_source_fetch() {
     mv "$unpacked" "$dir"
     rm -rf "$cross_root/src/fetch-$package"
     touch "$dir/.fetched-$version"
-  fi
-  echo "$dir"
+    echo "$dir"
+    return 0
+  done
+  echo "cross: no version of $package could be fetched from Debian's archive" >&2
+  return 1
 }

@@ -204,7 +204,7 @@ game() {
   PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
     emcmake cmake -S "$root" -B "$web/game" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_DRIVER=OFF -DBUZZ_HARDENING=OFF \
-    -DBUZZ_SHA256=nettle -DBUZZ_WEB_DATA="$data" -DCMAKE_FIND_ROOT_PATH="$prefix"
+    -DBUZZ_SHA256=nettle -DBUZZ_PREBUILT_DATA="$data" -DCMAKE_FIND_ROOT_PATH="$prefix"
   cmake --build "$web/game" --target buzzabout -j"$jobs"
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/paths.hpp"
 #include "shared/game_data.hpp"
 #include "start_up_errors.hpp"
 
@@ -33,7 +34,7 @@ std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) 
   std::vector<std::string> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(data_dir / "images", error)) {
-    if (entry.path().extension() == ".jpg") files.push_back(entry.path().string());
+    if (entry.path().extension() == ".jpg") files.push_back(utf8_of(entry.path()));
   }
   // In the order start-up takes them (the menu, the game's screens, the curtain), so that the
   // workers stay just ahead of the main thread; a file out of order only costs the main thread
@@ -42,7 +43,7 @@ std::vector<std::string> screen_pictures(const std::filesystem::path& data_dir) 
                                                   "background_mask", "win_screen",  "lose_screen",
                                                   "curtain"};
   const auto rank = [&](const std::string& file) {
-    const std::string name = std::filesystem::path(file).filename().string();
+    const std::string name = utf8_of(path_from_utf8(file).filename());
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (name.starts_with(order[i])) return i;
     }
@@ -58,7 +59,7 @@ std::vector<std::string> spotlight_pictures(const std::filesystem::path& data_di
   std::vector<std::string> files;
   for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
     for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
-      files.push_back((data_dir / "images" / frame_file(stem, n)).string());
+      files.push_back(utf8_of(data_dir / "images" / frame_file(stem, n)));
     }
   }
   return files;
@@ -68,7 +69,7 @@ std::vector<std::string> start_up_sounds(const std::filesystem::path& data_dir) 
   std::vector<std::string> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(data_dir / "sounds", error)) {
-    if (entry.path().extension() == ".ogg") files.push_back(entry.path().string());
+    if (entry.path().extension() == ".ogg") files.push_back(utf8_of(entry.path()));
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include "platform/paths.hpp"
+
 namespace buzz {
 
 namespace {
@@ -59,7 +61,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         value = arg.substr(option->name.size() + 1);
       }
       if (value.empty()) return fail(name + " needs " + std::string(option->needs));
-      const std::filesystem::path path(value);
+      const std::filesystem::path path = path_from_utf8(value);
       if (name == "--data") {
         line.data_dir = path;
       } else if (name == "--frame-log") {
@@ -126,7 +128,7 @@ std::string help_text(const std::vector<DataPlace>& places,
       "Game data: the first of these folders that holds the game's files\n"
       "(--data DIR, or else the BUZZABOUT_DATA variable, replaces the list):\n";
   for (const DataPlace& place : places) {
-    text += "  " + place.dir.string() + "  (" + place.origin + ")";
+    text += "  " + utf8_of(place.dir) + "  (" + place.origin + ")";
     if (in_use && *in_use == place.dir) text += "  <- in use";
     text += "\n";
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/manifest.hpp"
+#include "platform/paths.hpp"
 #include "start_up_errors.hpp"
 
 namespace buzz {
@@ -75,7 +76,7 @@ std::string data_not_found_message(const DataSearch& search) {
   std::string line = "cannot find the game's data; looked in";
   for (std::size_t i = 0; i < search.tried.size(); ++i) {
     const DataPlace& place = search.tried[i];
-    line += (i == 0 ? " " : ", ") + place.dir.string() + " (" + place.origin;
+    line += (i == 0 ? " " : ", ") + utf8_of(place.dir) + " (" + place.origin;
     if (place.why_not) line += ": " + *place.why_not;
     line += ")";
   }
@@ -90,7 +91,7 @@ DataLookup data_lookup_here(std::optional<fs::path> flag, fs::path installed_fro
     lookup.env = fs::path(env);
   }
   if (char* base = SDL_GetBasePath(); base != nullptr) {  // the real folder, links resolved
-    lookup.exe_dir = base;
+    lookup.exe_dir = path_from_utf8(base);                // SDL says it in UTF-8
     SDL_free(base);
   }
   lookup.installed_from_bin = std::move(installed_from_bin);
@@ -107,7 +108,7 @@ bool display_exists() {
 
 void report_fatal(const char* program, const std::string& message, bool show_box) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-  if (show_box) show_error_box(message);
+  if (show_box) show_error_box("Buzzabout", message);
 }
 
 }  // namespace buzz

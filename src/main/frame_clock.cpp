@@ -1,11 +1,7 @@
 #include "frame_clock.hpp"
 
-#include <sched.h>
-#include <time.h>
-
-#include <cerrno>
-
-#include "start_up_errors.hpp"
+#include "platform/sleep.hpp"
+#include "platform/stop_signals.hpp"
 
 namespace buzz {
 
@@ -23,24 +19,16 @@ constexpr std::chrono::nanoseconds FRAME_PERIOD = after_frames(1);
 constexpr std::chrono::nanoseconds QUICK_PRESENT = FRAME_PERIOD * 3 / 4;
 constexpr int QUICK_PRESENTS_TO_GIVE_UP_VSYNC = 30;
 
-// Sleeps to an absolute deadline of the monotonic clock (what steady_clock reads), so that the
+// The system's steady clock, asleep to an absolute deadline (platform/sleep.hpp), so that the
 // time spent before the call does not add up frame after frame.
 class SystemFrameTimer final : public FrameTimer {
  public:
   Clock::time_point now() override { return Clock::now(); }
 
   void sleep_until(Clock::time_point deadline) override {
-    const auto since_boot = deadline.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds.count());
-    ts.tv_nsec = static_cast<long>((since_boot - seconds).count());
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    while (buzz::sleep_until(deadline) == Woke::Interrupted) {
       if (stop_signal() != 0) return;
     }
-    // The kernel never wakes a sleeper early, but a failed call must not turn into a spin: at
-    // most a few yields.
-    for (int i = 0; i < 8 && Clock::now() < deadline; ++i) sched_yield();
   }
 };
 

@@ -6,12 +6,14 @@
 
 #include "app.hpp"
 #include "frame_clock.hpp"
+#include "platform/files.hpp"
+#include "platform/paths.hpp"
 
 namespace buzz {
 
 FrameLog::FrameLog(const std::filesystem::path& file)
     : file_(file),
-      out_(std::fopen(file.c_str(), "w")),
+      out_(open_stream(file, "w")),
       ms_per_count_(1000.0 / static_cast<double>(SDL_GetPerformanceFrequency())) {
   // SDL's millisecond ticks and its performance counter run on one clock: catching the instant
   // the ticks turn over ties the two together to within microseconds (at most a millisecond's
@@ -22,7 +24,7 @@ FrameLog::FrameLog(const std::filesystem::path& file)
     count_at_start_ = SDL_GetPerformanceCounter();
   } while (ticks_at_start_ == before);
   if (!out_) {
-    throw std::runtime_error("cannot write the frame log " + file.string() + ": " +
+    throw std::runtime_error("cannot write the frame log " + utf8_of(file) + ": " +
                              std::strerror(errno));
   }
   // Large buffered writes: the file is touched every few thousand frames, not every frame.
@@ -34,7 +36,7 @@ FrameLog::FrameLog(const std::filesystem::path& file)
 
 FrameLog::~FrameLog() {
   if (std::fclose(out_) != 0 && !failed_) {
-    std::fprintf(stderr, "buzzabout: the frame log %s is incomplete: %s\n", file_.c_str(),
+    std::fprintf(stderr, "buzzabout: the frame log %s is incomplete: %s\n", utf8_of(file_).c_str(),
                  std::strerror(errno));
   }
 }
@@ -72,7 +74,7 @@ void FrameLog::write(const char* line, int length) {
       static_cast<std::size_t>(length)) {
     failed_ = true;
     std::fprintf(stderr, "buzzabout: cannot write the frame log %s: %s; going on without it\n",
-                 file_.c_str(), std::strerror(errno));
+                 utf8_of(file_).c_str(), std::strerror(errno));
   }
 }
 

@@ -19,7 +19,9 @@
 #include "frame_log.hpp"
 #include "live_loop.hpp"
 #include "platform/manifest.hpp"
+#include "platform/paths.hpp"
 #include "platform/preload.hpp"
+#include "platform/user_folders.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script_header.hpp"
@@ -58,14 +60,6 @@ bool start_video() {
   return !problem;
 }
 
-// Ends the process by the signal that stopped the game, so whoever started it sees why.
-void end_by_stop_signal() {
-  if (const int signal = stop_signal(); signal != 0) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-  }
-}
-
 // What stopped the game, said once: the message (in a box when the window was up or video is),
 // and the exit status: 2 for a replay that cannot be played, 1 for everything else; a stop
 // signal during start-up ends the game quietly by that signal.
@@ -73,13 +67,13 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
   if (dynamic_cast<const StartUpStopped*>(&e)) {
     // A stop signal during start-up: nothing failed, the game ends by that signal.
     SDL_Quit();
-    end_by_stop_signal();
+    let_stop_signals_kill();
     return 1;
   }
   if (dynamic_cast<const script::ScriptError*>(&e)) {
     SDL_Quit();
     std::fprintf(stderr, "%s: %s: %s\n", program,
-                 script::printable(line.replay_file.value_or("").string()).c_str(), e.what());
+                 script::printable(utf8_of(line.replay_file.value_or(""))).c_str(), e.what());
     return 2;
   }
   // A platform that failed to start has no window to put a box in.
@@ -144,10 +138,9 @@ class Watching {
 
 replay::RecorderOptions recorder_options(const CommandLine& line, const std::string& data_sha256,
                                          std::uint32_t seed) {
-  return {
-      line.record_file,  replay::ring_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
-      replay::RING_SIZE, BUZZ_VERSION,
-      data_sha256,       seed};
+  return {line.record_file,  replay::ring_folder_in(user_state_home()),
+          replay::RING_SIZE, BUZZ_VERSION,
+          data_sha256,       seed};
 }
 
 void run_live(App& app, replay::Recorder& recorder, FrameLog* frame_log) {
@@ -193,7 +186,7 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     return report_failure(e, display, line);
   }
   SDL_Quit();
-  end_by_stop_signal();
+  let_stop_signals_kill();
   return 0;
 }
 

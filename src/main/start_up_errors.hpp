@@ -5,6 +5,10 @@
 #include <optional>
 #include <string>
 
+// The stop requests and the error box are the system's (platform/).
+#include "platform/error_box.hpp"
+#include "platform/stop_signals.hpp"
+
 namespace buzz {
 
 // The environment that decides where SDL puts the window.
@@ -20,18 +24,5 @@ struct DisplayEnv {
 // unseen forever, so offscreen and dummy count only when SDL_VIDEODRIVER names them.
 std::optional<std::string> display_problem(const char* current_driver, const char* video_error,
                                            const DisplayEnv& env);
-
-// SIGINT, SIGTERM and SIGHUP set a flag the frame loop reads (SDL is told to keep its own
-// handlers out, which would turn them into a quit event that a message box never reads).
-void catch_stop_signals();
-// The stop signal caught so far, or 0: the one question the frame loop and start-up ask.
-int stop_signal();
-// Gives the stop signals back their default action, so they end the program wherever it is
-// waiting; a signal already caught ends it now.
-void let_stop_signals_kill();
-
-// Shows an error box and waits for the player to close it. A stop signal, before or while it is
-// up, closes the box and ends the program by that signal; so does one caught earlier (no box).
-void show_error_box(const std::string& message);
 
 }  // namespace buzz

@@ -1,12 +1,10 @@
 #include "driver.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <ostream>
 
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "shell.hpp"
 
 namespace buzz::script {
@@ -164,36 +162,29 @@ ordered_json sound_json(std::uint64_t frame, const SoundEvent& e) {
   return line;
 }
 
-ShotFolder::ShotFolder(const std::filesystem::path& dir)
-    : dir_fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (dir_fd_ < 0) {
-    throw std::runtime_error("cannot use " + printable(dir.string()) +
-                             " for screenshots: " + errno_text(errno));
+ShotFolder::ShotFolder(const std::filesystem::path& dir) : folder_(std::make_unique<Folder>(dir)) {
+  if (folder_->error() != 0) {
+    throw std::runtime_error("cannot use " + printable(utf8_of(dir)) +
+                             " for screenshots: " + errno_text(folder_->error()));
   }
 }
 
-ShotFolder::~ShotFolder() {
-  if (dir_fd_ >= 0) ::close(dir_fd_);
-}
-
 void ShotFolder::write(const std::string& name, const std::string& bytes, int n) {
-  if (dir_fd_ < 0) {
+  if (!folder_) {
     throw ScriptError(n, "'shot' writes only into a folder given with --shots DIR");
   }
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     throw ScriptError(n, "a shot is a plain file name, with no folder: " + quote(name));
   }
   // A name this run made may be written again; anything else that is there stays as it is.
-  int fd = create_new_file_at(dir_fd_, name, 0644);
-  if (fd < 0 && errno == EEXIST && made_.contains(name)) {
-    fd = ::openat(dir_fd_, name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  }
+  int fd = folder_->create_new(name, 0644);
+  if (fd < 0 && errno == EEXIST && made_.contains(name)) fd = folder_->reopen_empty(name);
   if (fd < 0) throw ScriptError(n, "cannot write " + quote(name) + ": " + errno_text(errno));
   made_.insert(name);
   int error = write_all(fd, bytes);
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (const int closed = close_file(fd); error == 0) error = closed;
   if (error != 0) {
-    ::unlinkat(dir_fd_, name.c_str(), 0);  // a picture cut short is no picture
+    folder_->remove(name);  // a picture cut short is no picture
     made_.erase(name);
     throw ScriptError(n, "cannot write " + quote(name) + ": " + errno_text(error));
   }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "app.hpp"
+#include "platform/files.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::script {
@@ -29,7 +31,6 @@ class ShotFolder {
   ShotFolder() = default;
   // Opens the folder; throws std::runtime_error naming it when it cannot.
   explicit ShotFolder(const std::filesystem::path& dir);
-  ~ShotFolder();
   ShotFolder(const ShotFolder&) = delete;
   ShotFolder& operator=(const ShotFolder&) = delete;
 
@@ -37,7 +38,7 @@ class ShotFolder {
   void write(const std::string& name, const std::string& bytes, int line);
 
  private:
-  int dir_fd_ = -1;
+  std::unique_ptr<Folder> folder_;
   std::set<std::string> made_;  // the names this run wrote
 };
 

@@ -1,5 +1,4 @@
 // buzzabout-script [--data DIR] [--seed N] [--no-verify] [--shots DIR] [SCRIPT | -]
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -10,7 +9,9 @@
 
 #include "data_dir.hpp"
 #include "driver.hpp"
+#include "platform/files.hpp"
 #include "platform/manifest.hpp"
+#include "platform/paths.hpp"
 #include "replay/script_header.hpp"
 #include "shell.hpp"
 
@@ -42,9 +43,9 @@ Options read_options(int argc, char** argv) {
   for (int i = 1; i < argc && o.error.empty(); ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
-      o.data_dir = argv[++i];
+      o.data_dir = path_from_utf8(argv[++i]);
     } else if (arg == "--shots" && i + 1 < argc) {
-      o.shots = argv[++i];
+      o.shots = path_from_utf8(argv[++i]);
     } else if (arg == "--seed" && i + 1 < argc) {
       const std::string n = argv[++i];
       std::uint32_t seed = 0;
@@ -106,6 +107,7 @@ void run(const Options& o, const std::filesystem::path& data_dir, script::LineRe
 }  // namespace
 
 int main(int argc, char** argv) {
+  binary_standard_streams();  // the JSON lines and a script from stdin are bytes, not text
   const Options o = read_options(argc, argv);
   if (!o.error.empty()) return usage(o.error);
   const std::optional<std::filesystem::path> data_dir = checked_data(o);
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
   try {
     script::LineReader reader = o.script_file == "-"
                                     ? script::LineReader::from_fd(STDIN_FILENO, "standard input")
-                                    : script::LineReader::from_file(o.script_file);
+                                    : script::LineReader::from_file(path_from_utf8(o.script_file));
     run(o, *data_dir, reader);
   } catch (const script::ScriptError& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/paths.hpp"
 #include "shared/utf8.hpp"
 
 namespace buzz {
@@ -11,7 +12,7 @@ AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir)
     : renderer_(renderer), data_dir_(std::move(data_dir)) {}
 
 std::string AssetCache::path(const std::string& relative) const {
-  return (data_dir_ / relative).string();
+  return utf8_of(data_dir_ / relative);
 }
 
 SurfacePtr AssetCache::decoded(const std::string& file) const {

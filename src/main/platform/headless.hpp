@@ -3,15 +3,16 @@
 // benchmarks run this way, so their pixels are the same everywhere.
 #pragma once
 
-#include <cstdlib>
+#include <SDL_stdinc.h>
 
 namespace buzz {
 
-// Set before SDL starts. Overrides what the environment asked for.
+// Set before SDL starts. Overrides what the environment asked for (SDL_setenv: setenv on POSIX
+// systems, the environment SDL reads on Windows).
 inline void use_headless_drivers() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
 }
 
 }  // namespace buzz

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "platform/sha256.hpp"
 
 namespace buzz {
@@ -28,14 +29,14 @@ std::string reason_now() { return errno_text(errno); }
 
 std::string read_whole(const fs::path& file) {
   errno = 0;
-  FilePtr f{std::fopen(file.c_str(), "rb")};
-  if (!f) throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  FilePtr f{open_stream(file, "rb")};
+  if (!f) throw std::runtime_error("cannot read " + utf8_of(file) + ": " + reason_now());
   std::string text;
   char buffer[16384];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) text.append(buffer, n);
   if (std::ferror(f.get())) {
-    throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+    throw std::runtime_error("cannot read " + utf8_of(file) + ": " + reason_now());
   }
   return text;
 }
@@ -124,14 +125,14 @@ std::optional<std::string> not_a_file(const fs::path& file) {
 
 std::string file_sha256(const fs::path& file) {
   errno = 0;
-  FilePtr f{std::fopen(file.c_str(), "rb")};
-  if (!f) throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+  FilePtr f{open_stream(file, "rb")};
+  if (!f) throw std::runtime_error("cannot read " + utf8_of(file) + ": " + reason_now());
   Sha256 digest;
   unsigned char buffer[65536];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) digest.update(buffer, n);
   if (std::ferror(f.get())) {
-    throw std::runtime_error("cannot read " + file.string() + ": " + reason_now());
+    throw std::runtime_error("cannot read " + utf8_of(file) + ": " + reason_now());
   }
   return digest.hex_digest();
 }
@@ -165,14 +166,14 @@ void write_manifest(const fs::path& data_dir, const std::vector<std::string>& fo
   const std::string text = manifest_text(list_data_files(data_dir, folders));
   const fs::path file = data_dir / MANIFEST_FILE;
   errno = 0;
-  FilePtr f{std::fopen(file.c_str(), "wb")};
-  if (!f) throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+  FilePtr f{open_stream(file, "wb")};
+  if (!f) throw std::runtime_error("cannot write " + utf8_of(file) + ": " + reason_now());
   if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size() ||
       std::fflush(f.get()) != 0) {
-    throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+    throw std::runtime_error("cannot write " + utf8_of(file) + ": " + reason_now());
   }
   if (std::fclose(f.release()) != 0) {
-    throw std::runtime_error("cannot write " + file.string() + ": " + reason_now());
+    throw std::runtime_error("cannot write " + utf8_of(file) + ": " + reason_now());
   }
 }
 
@@ -185,8 +186,8 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
   } catch (const std::runtime_error& e) {
     return prefix + e.what();
   }
-  if (text.empty()) return prefix + manifest.string() + " lists no files";
-  if (text.back() != '\n') return prefix + manifest.string() + " is cut short";
+  if (text.empty()) return prefix + utf8_of(manifest) + " lists no files";
+  if (text.back() != '\n') return prefix + utf8_of(manifest) + " is cut short";
 
   // The head line: the count and hash of the file lines below it.
   const std::size_t head_end = text.find('\n');
@@ -205,7 +206,7 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
     }
     if (counted) hash = head.substr(hash_at + 9);
     if (!counted || hash.size() != HASH_DIGITS || !is_lower_hex(hash)) {
-      return prefix + manifest.string() +
+      return prefix + utf8_of(manifest) +
              " does not begin with the count and SHA-256 of its lines ('count <n>  sha256 "
              "<sha256>'): it is damaged or older than this game";
     }
@@ -222,20 +223,20 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
     std::string why;
     std::optional<ManifestEntry> entry = parse_line(line, why);
     if (!entry) {
-      return prefix + manifest.string() + " line " + std::to_string(number) +
+      return prefix + utf8_of(manifest) + " line " + std::to_string(number) +
              " is malformed: " + why;
     }
     entries.push_back(std::move(*entry));
   }
   if (entries.size() != count) {
-    return prefix + manifest.string() + " lists " + std::to_string(entries.size()) +
+    return prefix + utf8_of(manifest) + " lists " + std::to_string(entries.size()) +
            " files, its first line says " + std::to_string(count) + ": lines " +
            (entries.size() < count ? "are missing" : "were added");
   }
-  if (entries.empty()) return prefix + manifest.string() + " lists no files";
+  if (entries.empty()) return prefix + utf8_of(manifest) + " lists no files";
   try {
     if (text_sha256(lines) != hash) {
-      return prefix + manifest.string() +
+      return prefix + utf8_of(manifest) +
              " does not match the SHA-256 of its lines on its first line: it was edited";
     }
   } catch (const std::runtime_error& e) {
@@ -244,7 +245,7 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir) {
 
   for (const ManifestEntry& entry : entries) {
     const fs::path file = data_dir / entry.path;
-    const std::string name = file.string();
+    const std::string name = utf8_of(file);
     if (const auto why = not_a_file(file)) return prefix + name + " " + *why;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/headless.hpp"
+#include "platform/paths.hpp"
 #include "platform/window_fit.hpp"
 #include "shared/game_data.hpp"
 
@@ -60,7 +61,7 @@ Platform::Platform(const PlatformOptions& options)
       headless_(options.headless) {
   // The icon is read before the window opens, so a broken install never shows a half-started
   // window.
-  SurfacePtr icon = load_surface((options.data_dir / icon_file()).string());
+  SurfacePtr icon = load_surface(utf8_of(options.data_dir / icon_file()));
 
   if (headless_) {
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/paths.hpp"
+
 namespace buzz {
 
 namespace {
@@ -115,7 +117,7 @@ Sound Audio::load(const std::string& file, std::string name) const {
     if (!sound.chunk_) {
       throw AssetError(file, Mix_GetError());
     }
-  } else if (!std::ifstream(file, std::ios::binary)) {
+  } else if (!std::ifstream(path_from_utf8(file), std::ios::binary)) {
     // Silent, but a missing file is still a broken installation.
     throw AssetError(file, "no such file or not readable");
   }

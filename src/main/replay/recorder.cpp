@@ -1,14 +1,13 @@
 #include "replay/recorder.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <ostream>
 
 #include "app.hpp"
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
+#include "platform/paths.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
@@ -31,8 +30,7 @@ std::optional<std::string> key_text(SDL_Scancode key) {
 }
 
 std::string local_time_text(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = local_time(t);
   char text[64];
   return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) ? text : "";
 }
@@ -56,16 +54,15 @@ Recorder::Recorder(RecorderOptions options, std::ostream& errors)
   bytes_.reserve(64 * 1024);
   if (!options_.session_file) return;
   // The player named this file: it is made or replaced, as a program's output file is.
-  session_out_.fd =
-      ::open(options_.session_file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  session_out_.fd = create_or_replace_file(*options_.session_file);
   if (session_out_.fd < 0) {
-    fail(session_out_, "cannot write the recording " + options_.session_file->string() + ": " +
+    fail(session_out_, "cannot write the recording " + utf8_of(*options_.session_file) + ": " +
                            errno_text(errno) + " (the game goes on unrecorded)");
     return;
   }
   recording_session_ = true;
   session_.line(header_text("the whole session", options_, options_.now(), options_.seed) + "\n");
-  write_out(session_, session_out_, "the recording " + options_.session_file->string());
+  write_out(session_, session_out_, "the recording " + utf8_of(*options_.session_file));
 }
 
 Recorder::~Recorder() {
@@ -83,7 +80,7 @@ void Recorder::finish_at_exit() {
 }
 
 void Recorder::fail(Output& output, const std::string& message) {
-  if (output.fd >= 0) ::close(output.fd);
+  if (output.fd >= 0) close_file(output.fd);
   output.fd = -1;
   if (output.failed) return;
   output.failed = true;
@@ -216,9 +213,9 @@ void Recorder::open_game_file() {
 }
 
 void Recorder::end_game() {
-  write_out(game_, game_out_, "the replay in " + options_.ring.value_or("").string());
+  write_out(game_, game_out_, "the replay in " + utf8_of(options_.ring.value_or("")));
   if (game_out_.fd >= 0) {
-    if (::close(game_out_.fd) != 0) ring_failed_ = true;
+    if (close_file(game_out_.fd) != 0) ring_failed_ = true;
     game_out_.fd = -1;
     try {
       prune_ring(*options_.ring, options_.ring_size);
@@ -241,10 +238,10 @@ void Recorder::write_out(script::ScriptWriter& writer, Output& output, const std
 void Recorder::write_all_out() {
   frames_since_write_ = 0;
   if (recording_session_) {
-    write_out(session_, session_out_, "the recording " + options_.session_file->string());
+    write_out(session_, session_out_, "the recording " + utf8_of(*options_.session_file));
   }
   if (recording_game_ && game_started_) {
-    write_out(game_, game_out_, "the replay in " + options_.ring.value_or("").string());
+    write_out(game_, game_out_, "the replay in " + utf8_of(options_.ring.value_or("")));
   }
 }
 
@@ -254,8 +251,8 @@ void Recorder::finish() {
   if (recording_game_ && game_started_) end_game();
   recording_game_ = false;
   write_all_out();
-  if (session_out_.fd >= 0 && ::close(session_out_.fd) != 0) {
-    fail(session_out_, "cannot write the recording " + options_.session_file->string() + ": " +
+  if (session_out_.fd >= 0 && close_file(session_out_.fd) != 0) {
+    fail(session_out_, "cannot write the recording " + utf8_of(*options_.session_file) + ": " +
                            errno_text(errno));
   }
   session_out_.fd = -1;

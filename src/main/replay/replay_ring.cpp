@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "platform/local_time.hpp"
+#include "platform/user_folders.hpp"
 
 namespace buzz::replay {
 
@@ -15,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string local_time_text(std::time_t t, const char* format) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  const std::tm tm = local_time(t);
   char text[64];
   return std::strftime(text, sizeof text, format, &tm) ? text : "";
 }
@@ -25,12 +26,13 @@ constexpr std::string_view SUFFIX = ".buzz";
 
 }  // namespace
 
+std::optional<fs::path> ring_folder_in(const std::optional<fs::path>& state_home) {
+  if (!state_home) return std::nullopt;
+  return *state_home / "buzzabout" / "replays";
+}
+
 std::optional<fs::path> ring_folder(const char* xdg_state_home, const char* home) {
-  if (xdg_state_home && xdg_state_home[0] == '/') {
-    return fs::path(xdg_state_home) / "buzzabout" / "replays";
-  }
-  if (home && home[0] == '/') return fs::path(home) / ".local/state/buzzabout/replays";
-  return std::nullopt;
+  return ring_folder_in(buzz::xdg_state_home(xdg_state_home, home));
 }
 
 std::string ring_file_name(std::time_t started, int game) {

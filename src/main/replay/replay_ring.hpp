@@ -13,8 +13,12 @@ namespace buzz::replay {
 // How many of the last games the ring keeps.
 inline constexpr std::size_t RING_SIZE = 20;
 
-// The folder of the ring: $XDG_STATE_HOME/buzzabout/replays, else
-// $HOME/.local/state/buzzabout/replays; relative or empty variables do not count (XDG's rule).
+// The folder of the ring inside the system's folder for a user's state (user_state_home():
+// %LOCALAPPDATA%\buzzabout\replays on Windows): buzzabout/replays.
+std::optional<std::filesystem::path> ring_folder_in(
+    const std::optional<std::filesystem::path>& state_home);
+// The folder of the ring by XDG's rule: $XDG_STATE_HOME/buzzabout/replays, else
+// $HOME/.local/state/buzzabout/replays; relative or empty variables do not count.
 std::optional<std::filesystem::path> ring_folder(const char* xdg_state_home, const char* home);
 
 // "2026-12-16T12-31-05-game-003.buzz": sorts by time, then by game.

@@ -1,13 +1,11 @@
 #include "replay/script_reader.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "replay/script_text.hpp"
 
 namespace buzz::script {
@@ -26,22 +24,17 @@ LineReader::LineReader(Source source, std::string name)
 
 LineReader LineReader::from_fd(int fd, std::string name) {
   return LineReader(
-      [fd](char* into, std::size_t size) -> long {
-        for (;;) {
-          const ssize_t n = ::read(fd, into, size);
-          if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-        }
-      },
+      [fd](char* into, std::size_t size) -> long { return read_some(fd, into, size); },
       std::move(name));
 }
 
 LineReader LineReader::from_file(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_to_read(file);
   if (fd < 0) {
-    throw ScriptReadError("cannot read " + printable(file.string()) + ": " + errno_text(errno));
+    throw ScriptReadError("cannot read " + printable(utf8_of(file)) + ": " + errno_text(errno));
   }
-  LineReader reader = from_fd(fd, file.string());
-  reader.owned_ = std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+  LineReader reader = from_fd(fd, utf8_of(file));
+  reader.owned_ = std::shared_ptr<void>(nullptr, [fd](void*) { close_file(fd); });
   return reader;
 }
 

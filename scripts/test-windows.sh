@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine against the Linux build:
+#   1. the Windows driver (SDL's dummy drivers) plays every recorded run of tests/script/recorded/
+#      to the recorded JSON and to the Linux driver's screenshots, byte for byte or at least pixel
+#      for pixel (compare -metric AE = 0);
+#   2. the same from a copy of the game in a folder named in Cyrillic, with a script path and a
+#      shots folder named in Cyrillic, finding its data next to the .exe;
+#   3. the Windows game opens its window under Wine on Xvfb and draws the menu: its screenshot
+#      equals the Linux game's at 1000 x 800; Alt+F4 closes it, and the session it recorded
+#      (--record, to a Cyrillic path) holds the replay header.
+# Builds what is missing first (scripts/cross/windows.sh, pack-windows.sh, the Linux build).
+# Ends with "windows: all N checks passed", or names every difference and exits 1.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+linux="${BUZZ_BUILD_DIR:-$root/build}"
+source "$root/scripts/cross/sources.sh"
+win="$cross_root/windows"
+
+echo "== the Windows build, tested under Wine"
+set -e
+bash "$root/scripts/cross/windows.sh"
+bash "$root/scripts/cross/pack-windows.sh"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
+cmake --build "$linux" -j"${BUZZ_JOBS:-2}" --target buzzabout buzzabout-script >/dev/null
+set +e
+
+dist=$(find "$win/dist" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+work="$win/test"
+rm -rf "$work"
+mkdir -p "$work"
+# Wine keeps its own Windows in a prefix of ours; its first start takes a while.
+export WINEPREFIX="$win/wine" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== windows: a Wine prefix ($WINEPREFIX)"
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+
+checks=0
+failures=0
+pass() { checks=$((checks + 1)); echo "   ok: $*"; }
+fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "   FAIL: $*"; }
+
+# The game's folder as it ships, with the driver beside it.
+game_folder() {
+  mkdir -p "$1"
+  cp -r "$dist"/. "$1/"
+  cp "$win/game/buzzabout-script.exe" "$1/"
+  x86_64-w64-mingw32-strip --strip-unneeded "$1/buzzabout-script.exe"
+}
+
+# windows path of a Linux path, through Wine's Z: drive
+winpath() { echo "Z:$(echo "$1" | tr '/' '\\')"; }
+
+# compare_run NAME WINDOWS-DIR: JSON against the recorded run and Linux's, shots against Linux's.
+compare_run() {
+  local name=$1 w=$2 l="$work/linux/$1" rec="$root/tests/script/recorded/$1"
+  if cmp -s "$rec.jsonl" "$w/out.jsonl"; then
+    pass "$name: Windows JSON = recorded ($(wc -l < "$w/out.jsonl") lines)"
+  else
+    fail "$name: Windows JSON differs from $rec.jsonl:"
+    diff "$rec.jsonl" "$w/out.jsonl" | head -n 10
+  fi
+  local shot pixels
+  for shot in $(sed -n 's/^shot  *//p' "$rec.script"); do
+    if [ ! -f "$w/$shot" ]; then
+      fail "$name: Windows took no $shot"
+    elif cmp -s "$l/$shot" "$w/$shot"; then
+      pass "$name: $shot = Linux's, byte for byte"
+    else
+      pixels=$(compare -metric AE "$l/$shot" "$w/$shot" null: 2>&1)
+      if [ "$pixels" = "0" ]; then
+        pass "$name: $shot = Linux's, pixel for pixel (the PNG bytes differ)"
+      else
+        fail "$name: $shot differs from Linux's in $pixels pixels"
+        compare "$l/$shot" "$w/$shot" "$w/diff-$shot" 2>/dev/null
+      fi
+    fi
+  done
+}
+
+runs=$(sed -n 's/^foreach(run \(.*\))$/\1/p' "$root/tests/CMakeLists.txt" | grep ':' | head -n 1)
+echo "== windows: the recorded runs, Linux and Windows drivers ($runs)"
+game_folder "$work/game"
+for run in $runs; do
+  name=${run%%:*} seed=${run##*:}
+  mkdir -p "$work/linux/$name" "$work/windows/$name"
+  (cd "$work/linux/$name" && "$linux/tools/script/buzzabout-script" --data "$linux/data" \
+    --seed "$seed" --shots . "$root/tests/script/recorded/$name.script" > out.jsonl 2> err.txt) ||
+    fail "$name: the Linux driver failed: $(cat "$work/linux/$name/err.txt")"
+  (cd "$work/windows/$name" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    wine "$work/game/buzzabout-script.exe" --seed "$seed" --shots . \
+    "$(winpath "$root/tests/script/recorded/$name.script")" > out.jsonl 2> err.txt)
+  status=$?
+  if [ $status -ne 0 ]; then
+    fail "$name: the Windows driver ended with $status: $(head -c 2000 "$work/windows/$name/err.txt")"
+    continue
+  fi
+  compare_run "$name" "$work/windows/$name"
+done
+
+echo "== windows: a game folder, a script and a shots folder named in Cyrillic"
+cyrillic="$work/Игры/Жужжалка"
+game_folder "$cyrillic"
+name=${runs%%:*}
+name=${name%% *}
+seed=$(echo "$runs" | tr ' ' '\n' | sed -n "s/^$name://p")
+script="$work/Игры/запись «$name».script"
+cp "$root/tests/script/recorded/$name.script" "$script"
+shots="$work/Игры/снимки"
+mkdir -p "$shots"
+(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  wine "$cyrillic/buzzabout-script.exe" --seed "$seed" --shots "$(winpath "$shots")" \
+  "$(winpath "$script")" > "$shots/out.jsonl" 2> "$shots/err.txt")
+status=$?
+if [ $status -ne 0 ]; then
+  fail "Cyrillic paths: the Windows driver ended with $status: $(head -c 2000 "$shots/err.txt")"
+else
+  compare_run "$name" "$shots"
+fi
+
+echo "== windows: the game's window under Wine on Xvfb"
+xvfb_pid="" game_pid=""
+stop_all() {
+  [ -n "$game_pid" ] && kill -- -"$game_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  return 0
+}
+trap stop_all EXIT
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+# window_shot TITLE-PATTERN FILE: waits for the window, lets the menu settle, shoots the window.
+window_shot() {
+  local window="" i
+  for i in $(seq 600); do
+    window=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || return 1
+  sleep "${BUZZ_WINDOW_SETTLE:-6}"  # start-up's pictures, then a still menu
+  import -window "$window" "$2"
+  echo "$window"
+}
+
+mkdir -p "$work/window"
+SDL_AUDIODRIVER=dummy setsid "$linux/src/main/buzzabout" > "$work/window/linux.out" 2>&1 &
+game_pid=$!
+linux_window=$(window_shot '^Buzzabout$' "$work/window/linux-menu.png")
+kill -- -"$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+
+record="$work/Игры/сеанс.buzz"
+SDL_AUDIODRIVER=dummy setsid wine "$cyrillic/buzzabout.exe" --record "$(winpath "$record")" \
+  > "$work/window/windows.out" 2>&1 &
+game_pid=$!
+windows_window=$(window_shot '^Buzzabout$' "$work/window/windows-menu.png")
+if [ -z "$linux_window" ] || [ -z "$windows_window" ]; then
+  fail "no window: Linux's ${linux_window:-missing}, Windows' ${windows_window:-missing}"
+  cat "$work/window/windows.out"
+else
+  size=$(identify -format '%wx%h' "$work/window/windows-menu.png")
+  pixels=$(compare -metric AE "$work/window/linux-menu.png" "$work/window/windows-menu.png" \
+    null: 2>&1)
+  if [ "$size" != 1000x800 ]; then
+    fail "the Windows window is $size, not 1000x800"
+  elif [ "$pixels" = "0" ]; then
+    pass "the Windows game's menu = the Linux game's, pixel for pixel at 1000x800"
+  else
+    fail "the Windows game's menu differs from the Linux game's in $pixels pixels"
+    compare "$work/window/linux-menu.png" "$work/window/windows-menu.png" \
+      "$work/window/diff.png" 2>/dev/null
+  fi
+  # Alt+F4 asks the window to close, as on Windows; the game ends and finishes its recording.
+  xdotool windowactivate --sync "$windows_window" 2>/dev/null ||
+    xdotool windowfocus --sync "$windows_window"
+  xdotool key --window "$windows_window" alt+F4
+  for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the Windows game did not end on Alt+F4"
+  else
+    pass "the Windows game ended on Alt+F4"
+  fi
+  if head -n 1 "$record" 2>/dev/null | grep -q '^# Buzzabout replay'; then
+    pass "the session was recorded to a Cyrillic path ($(wc -l < "$record") lines)"
+  else
+    fail "no recording at $record: $(head -c 300 "$record" 2>/dev/null)"
+  fi
+fi
+stop_all
+game_pid="" xvfb_pid=""
+
+if [ $failures -ne 0 ]; then
+  echo "windows: $failures of $checks checks FAILED (the files are in $work)"
+  exit 1
+fi
+echo "windows: all $checks checks passed"
