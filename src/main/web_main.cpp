@@ -39,7 +39,9 @@ struct Game {
 };
 
 // Says what stopped the game where the page shows it (its error output).
-void report(const std::string& message) { std::fprintf(stderr, "%s: %s\n", program, message.c_str()); }
+void report(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
 
 // Lives for as long as the page: the page's loop keeps calling frames after main has returned.
 std::optional<Game> game;
@@ -66,7 +68,8 @@ int main() {
     game.emplace(std::random_device{}());
     start_up(game->app);
     // Each game starts from a seed of its own, as on the desktop.
-    game->loop.emplace(game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
+    game->loop.emplace(
+        game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
   } catch (const std::exception& e) {
     report(e.what());
     game.reset();
