@@ -164,16 +164,17 @@ class Site:
         self.server.shutdown()
 
 
-class InChromium(unittest.TestCase):
-    """One page for the whole class: loaded once, then looked at, scaled, clicked."""
+class PageInChromium(unittest.TestCase):
+    """A site served on 127.0.0.1 and loaded once in headless Chromium for the whole class."""
 
     @classmethod
-    def setUpClass(cls):
+    def open_page(cls, folder, name):
         os.makedirs(OUT, exist_ok=True)
-        cls.site = Site(SITE)
+        cls.name = name
+        cls.site = Site(folder)
         port = free_port()
         cls.profile = tempfile.mkdtemp(prefix="buzz-chromium-")
-        cls.driver_log = open(os.path.join(OUT, "chromedriver.log"), "w")
+        cls.driver_log = open(os.path.join(OUT, f"chromedriver-{name}.log"), "w")
         cls.chromedriver = subprocess.Popen(
             [shutil.which("chromedriver") or "/usr/bin/chromedriver", f"--port={port}"],
             stdout=cls.driver_log, stderr=subprocess.STDOUT)
@@ -195,19 +196,12 @@ class InChromium(unittest.TestCase):
                        "--force-device-scale-factor=1"])
         cls.web.s("POST", "/url", {"url": cls.site.url})
         cls.canvas = cls.web.element("#canvas")
-        cls.linux_menu = rgb(os.path.join(LINUX_SHOTS, "menu.png"))
-        cls.linux_game = rgb(os.path.join(LINUX_SHOTS, "game.png"))
-        # The menu is up once the game's first frames are on the canvas: it then no longer shows
-        # the blank page.
-        wait_for("the game to start in the page", lambda: cls.web.js(
-            "return typeof Module !== 'undefined' && Module.calledRun === true"))
-        time.sleep(1.0)
 
     @classmethod
     def tearDownClass(cls):
         try:
             errors = cls.web.js("return document.getElementById('log').textContent")
-            with open(os.path.join(OUT, "page-errors.txt"), "w") as f:
+            with open(os.path.join(OUT, f"page-errors-{cls.name}.txt"), "w") as f:
                 f.write(errors or "")
             cls.web.s("DELETE", "")
         finally:
@@ -216,6 +210,53 @@ class InChromium(unittest.TestCase):
             cls.driver_log.close()
             cls.site.stop()
             shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def page_errors(self):
+        return self.web.js("return document.getElementById('log').textContent")
+
+
+class DamagedData(PageInChromium):
+    """The data package with one byte changed: the page says which file, and no game starts."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="buzz-site-")
+        for name in os.listdir(SITE):
+            shutil.copy(os.path.join(SITE, name), cls.folder)
+        data = os.path.join(cls.folder, "buzzabout.data")
+        with open(data, "r+b") as f:
+            f.seek(os.path.getsize(data) // 2)
+            byte = f.read(1)
+            f.seek(-1, os.SEEK_CUR)
+            f.write(bytes([byte[0] ^ 0xFF]))
+        cls.open_page(cls.folder, "damaged")
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def test_the_data_check_fails_on_the_page(self):
+        said = wait_for("the page to say what is wrong", self.page_errors, timeout=90)
+        self.assertRegex(said, r"buzzabout: .*/data/\S+ does not match its SHA-256")
+        # No game: nothing is drawn on the canvas, and no line promises sound.
+        self.assertEqual(self.web.js("return document.getElementById('line').textContent"), "")
+        canvas = rgb(self.web.element_png(self.canvas))
+        self.assertEqual(int(canvas.max() - canvas.min()), 0, "something was drawn")
+
+
+class InChromium(PageInChromium):
+    """The page loaded once, then looked at, scaled, clicked."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.open_page(SITE, "site")
+        cls.linux_menu = rgb(os.path.join(LINUX_SHOTS, "menu.png"))
+        cls.linux_game = rgb(os.path.join(LINUX_SHOTS, "game.png"))
+        # The game's loop runs once main has returned; a second later its frames are up.
+        wait_for("the game to start in the page", lambda: cls.web.js(
+            "return typeof Module !== 'undefined' && Module.calledRun === true"))
+        time.sleep(1.0)
 
     def shot(self, name):
         png = self.web.element_png(self.canvas)
@@ -227,9 +268,6 @@ class InChromium(unittest.TestCase):
         with open(os.path.join(OUT, "differences.txt"), "a") as f:
             f.write(f"{name}: {share * 100:.3f} % of pixels differ by more than "
                     f"{CHANNEL_SLACK}, mean difference {mean:.3f}\n")
-
-    def page_errors(self):
-        return self.web.js("return document.getElementById('log').textContent")
 
     def audio_state(self):
         return self.web.js(
