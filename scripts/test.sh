@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, then builds it once more with AddressSanitizer
 # and UndefinedBehaviorSanitizer (build-sanitize/, no benchmarks) and runs it again there.
-# Last, the Windows build is made and tested under Wine (scripts/test-windows.sh); the output
-# ends with its summary.
+# Last, the Windows build is made and tested under Wine (scripts/test-windows.sh), and the
+# browser build in headless Chromium (scripts/test-web.sh); the output ends with its figures.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -20,3 +20,4 @@ buzz_configure "$sanitize_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUZZ_SANITI
 cmake --build "$sanitize_build" -j"$(nproc)"
 ctest --test-dir "$sanitize_build" --output-on-failure -j"$(nproc)"
 bash "$root/scripts/test-windows.sh"  # the Windows build, tested under Wine
+bash "$root/scripts/test-web.sh"      # the browser build, in headless Chromium

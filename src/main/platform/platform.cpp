@@ -95,6 +95,11 @@ Platform::Platform(const PlatformOptions& options)
   if (headless_) {
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
                                    HEIGHT, SDL_WINDOW_HIDDEN));
+  } else if (options.page_canvas) {
+    // The canvas keeps the picture's size; the page scales it (keeping 5:4) as it scales any
+    // picture, and SDL maps the pointer back.
+    window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
+                                   HEIGHT, 0));
   } else {
     open_desktop_window(options.fullscreen);
   }

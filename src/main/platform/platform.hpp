@@ -17,6 +17,8 @@ struct PlatformOptions {
   bool headless = false;  // dummy drivers, software renderer, hidden window
   bool quiet_audio = false;
   bool fullscreen = false;  // --fullscreen
+  // A browser page's canvas: a window of the picture's own size, which the page scales.
+  bool page_canvas = false;
 };
 
 // One started SDL library: SDL itself, SDL_image or SDL_ttf. Each quits in its

@@ -7,6 +7,7 @@
 namespace buzz {
 
 unsigned PreloaderOptions::default_workers() {
+  if (!BUZZ_THREADS) return 0;
   // The main thread decodes too, so one worker fewer than there are cores.
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   return std::min(cores, 4u) - 1;

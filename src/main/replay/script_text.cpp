@@ -3,12 +3,50 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "shared/utf8.hpp"
 
 namespace buzz::script {
 
 namespace {
+
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result read_double(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value);
+}
+
+std::to_chars_result write_double(char* first, char* last, double value) {
+  return std::to_chars(first, last, value);
+}
+#else
+// A standard library without floating-point from_chars and to_chars (the browser's) reads and
+// writes through the C library, in the "C" locale (the only one there), taking what from_chars
+// takes: no leading blank or plus sign, no hexadecimal.
+std::from_chars_result read_double(const char* first, const char* last, double& value) {
+  const std::string text(first, last);
+  if (text.empty() || text[0] == '+' || text.find_first_of(" \t\n\v\f\rxX") != std::string::npos) {
+    return {first, std::errc::invalid_argument};
+  }
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return {first, std::errc::invalid_argument};
+  return {first + (end - text.c_str()), std::errc{}};
+}
+
+// The shortest text that reads back as the same number.
+std::to_chars_result write_double(char* first, char* last, double value) {
+  const int room = static_cast<int>(last - first);
+  for (int digits = 1; digits <= 17; ++digits) {
+    const int n = std::snprintf(first, static_cast<std::size_t>(room), "%.*g", digits, value);
+    if (n < 0 || n >= room) return {last, std::errc::value_too_large};
+    if (digits == 17 || std::strtod(first, nullptr) == value) return {first + n, std::errc{}};
+  }
+  return {last, std::errc::value_too_large};
+}
+#endif
 
 // Characters that are printable by the letter of Unicode but change how a terminal shows the
 // rest: the C1 controls, the line and paragraph separators, and the bidirectional controls that
@@ -76,7 +114,7 @@ std::string quote(std::string_view text) {
 double parse_number(const std::string& text, int line) {
   double value = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = read_double(text.data(), end, value);
   // from_chars also reads "nan" and "inf", which no frame time or field may hold.
   if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
     throw ScriptError(line, "not a number: " + quote(text));
@@ -125,7 +163,7 @@ bool parse_switch(const std::string& text, int line) {
 
 std::string number_text(double value) {
   char text[64];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  const auto [end, ec] = write_double(text, text + sizeof text, value);
   return ec == std::errc{} ? std::string(text, end) : std::string("0");
 }
 

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The game for the browser, in one command:
+#   scripts/cross/web.sh [deps|game|site|all]        (all when nothing is named)
+# deps: installs Debian's emscripten and the test's Chromium (scripts/packages-web.txt), then
+#       builds SDL2 (static, no threads), zlib, libpng, libjpeg-turbo, SDL2_image, SDL2_mixer
+#       (stb_vorbis), FreeType, SDL2_ttf and nettle's SHA-256 from Debian's source packages into
+#       build/cross/web/prefix. Each library is built once per source version and recipe (a
+#       stamp in the prefix), so a second run takes seconds.
+# game: the game itself, with the native build's data (build/cross/web/game).
+# site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
+# Every step says how long it took.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+export BUZZ_CROSS_DIR="${BUZZ_CROSS_DIR:-$root/build/cross}"
+source "$root/scripts/cross/sources.sh"
+web="$BUZZ_CROSS_DIR/web"
+prefix="$web/prefix"
+work="$web/libs"
+# Debian's emscripten keeps its prebuilt system libraries in a frozen cache: EM_CACHE stays as
+# it is. Its optimiser runs on Node and needs Debian's Node modules even when another Node is
+# first on PATH.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+jobs="${BUZZ_JOBS:-2}"
+
+step() {
+  local started=$SECONDS
+  "$@"
+  printf 'web: %-28s %4d s\n' "$1" $((SECONDS - started)) >&2
+}
+
+# Builds library $1 from Debian's source package $2 with the recipe function build_$1, unless
+# the prefix holds it from the same source version and the same recipe.
+library() {
+  local name=$1 package=$2 dir stamp recipe
+  dir=$(cross_source "$package")
+  recipe=$(declare -f "build_$name" | sha256sum | cut -c1-16)
+  stamp="$prefix/stamps/$name"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$dir") $recipe" ]; then
+    return 0
+  fi
+  local started=$SECONDS
+  rm -rf "${work:?}/$name"
+  mkdir -p "$work/$name" "$prefix/stamps"
+  # A subshell of its own, so that the recipe stops at its first failing command.
+  local status=0
+  set +e
+  (set -e && "build_$name" "$dir" "$work/$name") >"$work/$name.log" 2>&1
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ]; then
+    echo "web: building $name failed; the last lines of $work/$name.log:" >&2
+    tail -n 30 "$work/$name.log" >&2
+    return 1
+  fi
+  echo "$(basename "$dir") $recipe" >"$stamp"
+  printf 'web: %-28s %4d s (%s)\n' "built $name" $((SECONDS - started)) "$(basename "$dir")" >&2
+}
+
+cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+              -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
+              -DBUILD_SHARED_LIBS=OFF)
+
+cmake_build() {  # source folder, build folder, options...
+  local src=$1 out=$2
+  shift 2
+  emcmake cmake -S "$src" -B "$out" "${cmake_common[@]}" "$@"
+  cmake --build "$out" -j"$jobs"
+  cmake --install "$out"
+}
+
+build_sdl2() {
+  cmake_build "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+}
+
+# Emscripten's prebuilt cache has no zlib: libpng's comes from Debian's sources too.
+# (Its own configure script: the CMake file wants the Windows resources Debian's source drops.)
+build_zlib() {
+  cp -a "$1/." "$2/"
+  cd "$2"
+  CHOST=wasm32 emconfigure ./configure --static --prefix="$prefix"
+  emmake make -j"$jobs" libz.a
+  emmake make install-libs-only install-headers 2>/dev/null || emmake make install
+}
+
+build_libpng() {
+  cmake_build "$1" "$2" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DPNG_TOOLS=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DSKIP_INSTALL_EXECUTABLES=ON
+}
+
+# CMake cannot read a type's size out of a WebAssembly object: the sizes are given.
+build_jpeg() {
+  cmake_build "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DWITH_JAVA=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DHAVE_SIZE_T=TRUE -DSIZE_T=4 \
+    -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4
+}
+
+# The same decoders as Debian's SDL2_image on Linux (libpng, libjpeg-turbo), so that the
+# pictures decode to the same pixels.
+build_sdl2_image() {
+  cmake_build "$1" "$2" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2IMAGE_BACKEND_STB=OFF \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF \
+    -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
+    -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+    -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
+    -DJPEG_INCLUDE_DIR="$prefix/include" -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
+build_sdl2_mixer() {
+  cmake_build "$1" "$2" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2MIXER_VENDORED=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=STB \
+    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
+    -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF
+}
+
+# With the prefix's zlib: without it FreeType compiles in a copy of its own, whose symbols clash
+# with libpng's zlib at the link.
+build_freetype() {
+  cmake_build "$1" "$2" -DFT_REQUIRE_ZLIB=TRUE -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DFT_DISABLE_BZIP2=TRUE -DFT_DISABLE_PNG=TRUE \
+    -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+}
+
+build_sdl2_ttf() {
+  cmake_build "$1" "$2" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -Dfreetype_DIR="$prefix/lib/cmake/freetype"
+}
+
+# nettle's SHA-256 alone (no assembler, no other algorithm): configure writes config.h, then
+# only the objects SHA-256 needs are compiled into libnettle-sha256.a.
+build_nettle() {
+  local src=$1 out=$2
+  cp -a "$src/." "$out/"
+  cd "$out"
+  emconfigure ./configure --host=wasm32-unknown-emscripten --disable-assembler \
+    --disable-shared --disable-openssl --disable-documentation --disable-public-key \
+    --disable-fat --prefix="$prefix"
+  local objects=(sha256.o sha256-compress-n.o write-be32.o)
+  [ -f sha256-compress-n.c ] || objects=(sha256.o sha256-compress.o write-be32.o)
+  emmake make "${objects[@]}"
+  mkdir -p "$prefix/include/nettle" "$prefix/lib"
+  emar rcs "$prefix/lib/libnettle-sha256.a" "${objects[@]}"
+  cp sha2.h nettle-types.h "$prefix/include/nettle/"
+}
+
+# SDL2_image, SDL2_mixer and SDL2_ttf install no pkg-config file when built static with CMake;
+# the game finds every library with pkg-config.
+write_pc_files() {
+  local pc="$prefix/lib/pkgconfig" name libs
+  mkdir -p "$pc"
+  for entry in "SDL2_image:-lSDL2_image -lpng16 -ljpeg -lz" "SDL2_mixer:-lSDL2_mixer" \
+               "SDL2_ttf:-lSDL2_ttf -lfreetype" "nettle:-lnettle-sha256"; do
+    name=${entry%%:*}
+    libs=${entry#*:}
+    cat >"$pc/$name.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: $name
+Description: $name (static, for the browser)
+Version: 0
+Requires: $([ "$name" = nettle ] || echo sdl2)
+Libs: -L\${libdir} $libs
+Cflags: -I\${includedir} -I\${includedir}/SDL2
+PC
+  done
+}
+
+deps() {
+  bash "$root/scripts/install-deps.sh" web
+  library sdl2 libsdl2
+  library zlib zlib
+  library libpng libpng1.6
+  library jpeg libjpeg-turbo
+  library sdl2_image libsdl2-image
+  library sdl2_mixer libsdl2-mixer
+  library freetype freetype
+  library sdl2_ttf libsdl2-ttf
+  library nettle nettle
+  write_pc_files
+}
+
+# The native build makes the game's data (the forge runs on this machine); the browser build
+# packs that folder.
+native_data() {
+  local native="${BUZZ_BUILD_DIR:-$root/build}"
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    source "$root/scripts/configure.sh"
+    bash "$root/scripts/install-deps.sh" game >&2
+    buzz_configure "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+  fi
+  cmake --build "$native" --target forge_data -j"$jobs" >&2
+  echo "$native/data"
+}
+
+game() {
+  local data
+  data=$(native_data)
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    emcmake cmake -S "$root" -B "$web/game" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+    -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_DRIVER=OFF -DBUZZ_HARDENING=OFF \
+    -DBUZZ_SHA256=nettle -DBUZZ_PREBUILT_DATA="$data" -DCMAKE_FIND_ROOT_PATH="$prefix"
+  cmake --build "$web/game" --target buzzabout -j"$jobs"
+}
+
+site() {
+  local out="$web/site" built="$web/game/src/main"
+  rm -rf "$out"
+  mkdir -p "$out"
+  cp "$built/buzzabout.js" "$built/buzzabout.wasm" "$built/buzzabout.data" "$out/"
+  cp "$root/web/index.html" "$out/index.html"
+  echo "web: the site is $out (serve it: python3 -m http.server -d $out -b 127.0.0.1 8000)" >&2
+}
+
+what="${1:-all}"
+case "$what" in
+  deps) step deps ;;
+  game) step game ;;
+  site) step site ;;
+  all)
+    step deps
+    step game
+    step site
+    ;;
+  *)
+    echo "usage: web.sh [deps|game|site|all]" >&2
+    exit 2
+    ;;
+esac
