@@ -132,10 +132,15 @@ inline int free_display_number(int from) {
   return -1;
 }
 
+// A fresh folder for one test. Process ids come round again: a folder of the same name can only
+// be left over from an earlier run, so it goes first.
 inline fs::path test_dir(const std::string& stem) {
   static int count = 0;
-  return fs::temp_directory_path() /
-         ("buzz-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  const fs::path dir =
+      fs::temp_directory_path() /
+      ("buzz-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++count));
+  fs::remove_all(dir);
+  return dir;
 }
 
 }  // namespace buzz::desktop_testing

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,11 +27,15 @@ struct RunResult {
   std::string err;
 };
 
+// A test's own folder. The process id alone is not enough to keep runs apart: ids come round
+// again, and a folder left by an earlier run with the same id held its screenshots, which the
+// driver rightly refuses to write over. So a random token per test process goes with it.
 inline std::filesystem::path temp_dir() {
+  static const std::string run =
+      std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   auto dir = std::filesystem::temp_directory_path() /
-             ("buzz-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-              std::to_string(getpid()));
+             ("buzz-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + run);
   std::filesystem::create_directories(dir);
   return dir;
 }
