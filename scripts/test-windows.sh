@@ -141,7 +141,8 @@ stop_all() {
 }
 trap stop_all EXIT
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A screen where the window opens at the picture's own size (85 % of 900 is below 800).
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
@@ -169,7 +170,10 @@ wait "$game_pid" 2>/dev/null
 game_pid=""
 
 record="$work/Игры/сеанс.buzz"
-SDL_AUDIODRIVER=dummy setsid wine "$cyrillic/buzzabout.exe" --record "$(winpath "$record")" \
+# The same renderer on both sides: the Linux game takes SDL's software renderer on a machine
+# without a graphics device, and SDL on Windows would take Direct3D (Wine's, on llvmpipe here),
+# whose smoothing differs from the software renderer's in about 18,000 pixels of the menu.
+SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy setsid wine "$cyrillic/buzzabout.exe" --record "$(winpath "$record")" \
   > "$work/window/windows.out" 2>&1 &
 game_pid=$!
 windows_window=$(window_shot '^Buzzabout$' "$work/window/windows-menu.png")
