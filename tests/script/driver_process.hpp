@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,15 +27,16 @@ struct RunResult {
   std::string err;
 };
 
-// A test's own folder. The process id alone is not enough to keep runs apart: ids come round
-// again, and a folder left by an earlier run with the same id held its screenshots, which the
-// driver rightly refuses to write over. So a random token per test process goes with it.
+// A test's own folder. Process ids come round again: a folder of the same name met for the first
+// time in this process is left over from an earlier run (it held screenshots, which the driver
+// rightly refuses to write over), so it is emptied first.
 inline std::filesystem::path temp_dir() {
-  static const std::string run =
-      std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
+  static std::set<std::filesystem::path> made;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   auto dir = std::filesystem::temp_directory_path() /
-             ("buzz-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + run);
+             ("buzz-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+              std::to_string(getpid()));
+  if (made.insert(dir).second) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
 }
