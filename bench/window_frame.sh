@@ -15,14 +15,8 @@ game_s="${4:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${OUT:-$(mktemp -d)}"
 mkdir -p "$out"
-work="$(mktemp -d)"
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${SCREEN:-1366x768}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+XVFB_SCREEN="${SCREEN:-1366x768}"
+source "$here/../tests/desktop/xvfb_screen.sh"  # $work, DISPLAY, both stopped on exit
 
 # One run: the menu, "АВТО", "Играть", then GAME_SECONDS of the game. Prints the work's p50 and p99
 # over the frames after the curtain has risen on the game.

@@ -142,7 +142,7 @@ stop_all() {
 trap stop_all EXIT
 exec 3>"$work/display"
 # A screen where the window opens at the picture's own size (85 % of 900 is below 800).
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"

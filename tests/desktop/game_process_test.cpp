@@ -153,7 +153,7 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
     server_ = std::make_unique<Child>(
         std::vector<std::string>{
             "/bin/sh", "-c",
-            "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>'" +
+            "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>'" +
                 number_file.string() + "'"},
         base_env(), dir_);
     for (int i = 0; i < 500; ++i) {

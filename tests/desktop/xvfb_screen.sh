@@ -1,11 +1,13 @@
 # Sourced by the window tests: a fresh Xvfb screen of 1366 x 768 (or $XVFB_SCREEN, such as
 # 1280x720) in a temporary folder ($work),
 # DISPLAY pointing at it, and both it and the game ($game_pid) stopped on exit.
+# -noreset: an X server resets itself when its last client leaves, and a game started while it
+# does (one game ending, the next starting) can find no display to connect to.
 work="$(mktemp -d)"
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1366x768}x24" -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1366x768}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
