@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/swarm.hpp"
@@ -66,11 +67,14 @@ const FrameCalls& heaviest_frame_calls() {
   return calls;
 }
 
-// A texture's pixels as a surface with the texture's own blend mode, read back through a target
-// texture (the renderer keeps no other way to them).
+// A texture's pixels as a surface in the texture's own layout and with its blend mode, read back
+// through a target texture (the renderer keeps no other way to them). The layout matters: SDL picks
+// its blit loop by the two layouts, and the loops do not all blend alike, so only the texture's own
+// layout gives the floor the game's pixels.
 SDL_Surface* surface_of(SDL_Renderer* renderer, SDL_Texture* texture) {
   int w = 0, h = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  Uint32 format = 0;
+  SDL_QueryTexture(texture, &format, nullptr, &w, &h);
   SDL_BlendMode mode;
   SDL_GetTextureBlendMode(texture, &mode);
   SDL_Texture* target =
@@ -81,14 +85,31 @@ SDL_Surface* surface_of(SDL_Renderer* renderer, SDL_Texture* texture) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_SetTextureBlendMode(texture, mode);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                       surface->pitch);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+  SDL_RenderReadPixels(renderer, nullptr, format, surface->pixels, surface->pitch);
   SDL_SetRenderTarget(renderer, nullptr);
   SDL_DestroyTexture(target);
   SDL_SetSurfaceBlendMode(surface,
                           mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   return surface;
+}
+
+// How many pixels of the game's heaviest frame, as its renderer draws it, differ from `screen`
+// (XRGB8888, 1000 x 800).
+long pixels_differing(App& app, SDL_Surface* screen) {
+  draw(app);
+  std::vector<Uint32> game(1000 * 800);
+  SDL_RenderReadPixels(app.gfx.renderer(), nullptr, SDL_PIXELFORMAT_RGB888, game.data(),
+                       1000 * 4);
+  long differ = 0;
+  for (int y = 0; y < 800; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(screen->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * screen->pitch);
+    for (int x = 0; x < 1000; ++x) {
+      if (((row[x] ^ game[y * 1000 + x]) & 0x00ffffffu) != 0) ++differ;
+    }
+  }
+  return differ;
 }
 
 void BM_HeaviestGameFrame(benchmark::State& state) {
@@ -122,7 +143,7 @@ void BM_HeaviestGameFrameFloor(benchmark::State& state) {
     }
   }
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1000, 800, 32, SDL_PIXELFORMAT_RGB888);
-  for (auto _ : state) {
+  const auto draw_floor = [&] {
     for (const DrawCall& call : calls.seen) {
       SDL_Rect dst = call.dst;  // the blit clips it in place
       if (call.texture) {
@@ -132,6 +153,16 @@ void BM_HeaviestGameFrameFloor(benchmark::State& state) {
                      SDL_MapRGB(screen->format, call.color.r, call.color.g, call.color.b));
       }
     }
+  };
+  // A floor is only one if it makes the frame the game makes: pixel for pixel.
+  draw_floor();
+  if (const long differ = pixels_differing(app, screen); differ != 0) {
+    state.SkipWithError(("the floor's frame differs from the game's in " +
+                         std::to_string(differ) + " pixels")
+                            .c_str());
+  }
+  for (auto _ : state) {
+    draw_floor();
     benchmark::DoNotOptimize(screen->pixels);
   }
   state.counters["blits"] = blits;

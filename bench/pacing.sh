@@ -4,7 +4,7 @@
 #   bench/pacing.sh GAME_EXE OUT_DIR [MENU_SECONDS [GAME_SECONDS]] [-- GAME_ARGS...]
 # Writes OUT_DIR/frames.txt (the game's --frame-log) and OUT_DIR/cpu.txt (CPU seconds used in each
 # part, from /proc), then prints the figures of bench/frame_log_stats.py.
-# Needs Xvfb, xdotool and python3.
+# Needs Xvfb, xdotool, xprop and python3.
 set -euo pipefail
 game="$1"
 out="$2"
@@ -14,36 +14,15 @@ shift $(( $# >= 4 ? 4 : $# ))
 [ "${1:-}" = "--" ] && shift
 mkdir -p "$out"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${SCREEN:-1366x768}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+XVFB_SCREEN="${SCREEN:-1366x768}"
+source "$here/../tests/desktop/xvfb_screen.sh"  # $work, DISPLAY, both stopped on exit
 
 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$game" --frame-log "$out/frames.txt" "$@" \
   >"$out/game.out" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Buzzabout' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$out/game.out"; exit 1; }
+window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$out/game.out"; exit 1; }
 sleep 1.5  # the first frames
-# The window found first may be gone by now: ask again until one answers.
-geometry=""
-for _ in $(seq 50); do
-  for window in $(xdotool search --name '^Buzzabout' 2>/dev/null); do
-    geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && break 2
-  done
-  sleep 0.1
-done
-[ -n "$geometry" ] || { echo "the window did not answer"; exit 1; }
-eval "$geometry"  # X Y WIDTH HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
 cpu() {  # user + system CPU seconds of the game so far
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$game_pid/stat"

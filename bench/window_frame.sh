@@ -6,7 +6,7 @@
 # Environment: SCREEN (default 1366x768); RENDERERS (default "software default"): "software" and
 # "opengl" name SDL's renderer through SDL_RENDER_DRIVER, "default" lets SDL and the game choose;
 # OUT (a folder for the logs; default a temporary one).
-# Needs Xvfb, xdotool and python3.
+# Needs Xvfb, xdotool, xprop and python3.
 set -euo pipefail
 before="$1"
 after="$2"
@@ -28,16 +28,10 @@ run() {  # EXE RENDERER LOG
   esac
   env "${env[@]}" "$exe" --frame-log "$log" >"$log.out" 2>&1 &
   game_pid=$!
-  local start=$SECONDS geometry=""
-  for _ in $(seq 100); do
-    for window in $(xdotool search --name '^Buzzabout' 2>/dev/null); do
-      geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" && break 2
-    done
-    sleep 0.1
-  done
-  [ -n "$geometry" ] || { echo "no window appeared" >&2; cat "$log.out" >&2; exit 1; }
+  local start=$SECONDS window
+  window="$(window_titled Buzzabout)" || { echo "no window appeared" >&2; cat "$log.out" >&2; exit 1; }
   sleep 2
-  eval "$geometry"  # X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
   at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
   xdotool mousemove $(at 200 231) click 1  # АВТО
   sleep 0.5

@@ -80,11 +80,9 @@ compare_run() {
   done
 }
 
-# The preloader's tests are left out: under Wine a sound that failed to decode stays open (the
-# fixture cannot remove its folder afterwards; see docs/PORTS.md).
-echo "== windows: the platform tests (files, SHA-256 from bcrypt)"
+echo "== windows: the platform tests (files, SHA-256 from bcrypt, the preloader, the renderer choice)"
 game_folder "$work/game"
-if (cd "$work/game" && wine platform_tests.exe --gtest_filter='Files.*:Sha256.*' \
+if (cd "$work/game" && wine platform_tests.exe \
   > "$work/platform_tests.txt" 2>&1); then
   pass "platform_tests.exe: $(grep -a '^\[  PASSED  \]' "$work/platform_tests.txt" | tr -d '\r')"
 else

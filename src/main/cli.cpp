@@ -1,6 +1,7 @@
 #include "cli.hpp"
 
 #include "platform/paths.hpp"
+#include "platform/user_folders.hpp"
 
 namespace buzz {
 
@@ -129,8 +130,8 @@ std::string help_text(const std::vector<DataPlace>& places,
       "softpipe or swrast), since there it is the faster. SDL_RENDER_DRIVER chooses another;\n"
       "the frame log's first line names the one in use.\n"
       "\n"
-      "Replays: the last 20 games are kept in $XDG_STATE_HOME/buzzabout/replays\n"
-      "(or ~/.local/state/buzzabout/replays); watch one with --replay FILE.\n"
+      "Replays: the last 20 games are kept in " + std::string(state_home_words().replays) +
+      "; watch one with --replay FILE.\n"
       "\n"
       "Game data: the first of these folders that holds the game's files\n"
       "(--data DIR, or else the BUZZABOUT_DATA variable, replaces the list):\n";

@@ -6,7 +6,7 @@
 #   pause_xvfb.sh GAME_EXE
 set -euo pipefail
 game="$1"
-for tool in Xvfb xdotool xmessage import compare; do
+for tool in Xvfb xdotool xprop xmessage import compare; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool (scripts/packages-tests.txt)"; exit 77; }
 done
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
@@ -17,13 +17,7 @@ fi
 
 "$game" --record "$work/session.buzz" >"$work/out" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Buzzabout$' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }
+window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$work/out"; exit 1; }
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
 

@@ -29,17 +29,6 @@ click 322 447
 frames 150
 REC
 
-title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
-find_window() {  # waits until a window of the game has the title $1; prints its id
-  local w
-  for _ in $(seq 200); do
-    for w in $(xdotool search --pid "$game_pid" 2>/dev/null); do
-      if [ "$(title_of "$w")" = "$1" ]; then echo "$w"; return 0; fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
 shot() { import -window root "$work/$1.png"; }
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
 
@@ -49,7 +38,7 @@ watch_edge_click() {
   "$game" "$@" --replay "$work/edge.buzz" >"$work/out" 2>&1 &
   game_pid=$!
   local window
-  window="$(find_window "Buzzabout — повтор")" || { echo "no replay window"; cat "$work/out"; exit 1; }
+  window="$(window_titled "Buzzabout — повтор")" || { echo "no replay window"; cat "$work/out"; exit 1; }
   if [ -n "${resize:-}" ]; then xdotool windowsize "$window" ${resize/x/ }; fi
   sleep 1  # the replay never runs ahead of its recorded pace: the click is 6 s away at least, room
            # enough for a loaded machine to show the window and take the picture before it
@@ -84,7 +73,7 @@ watch_edge_click --fullscreen
 # and off and resizes the window. Only the player's move is in the recording.
 "$game" --record "$work/live.buzz" >"$work/out" 2>&1 &
 game_pid=$!
-window="$(find_window Buzzabout)" || { echo "no game window"; cat "$work/out"; exit 1; }
+window="$(window_titled Buzzabout)" || { echo "no game window"; cat "$work/out"; exit 1; }
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))

@@ -33,23 +33,12 @@ frames 120
 REC
 
 now_ms() { date +%s%3N; }
-title_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
-find_window() {  # waits until the game's window says it is a replay; prints its id
-  local w
-  for _ in $(seq 200); do
-    for w in $(xdotool search --pid "$game_pid" 2>/dev/null); do
-      if [ "$(title_of "$w")" = "Buzzabout — повтор" ]; then echo "$w"; return 0; fi
-    done
-    sleep 0.1
-  done
-  return 1
-}
 shot() { import -window root "$work/$1.png"; }
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
 
 "$game" --replay "$work/short.buzz" >"$work/out" 2>&1 &
 game_pid=$!
-window="$(find_window)" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
+window="$(window_titled "Buzzabout — повтор")" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
 started=$(now_ms)
 echo "title: $(title_of "$window")"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
@@ -91,7 +80,7 @@ if (( elapsed < 10500 )); then echo "the replay ran faster than it was recorded"
 printf 'dt 1/60\nmove 500 500\nframes 36000\n' >"$work/long.buzz"
 "$game" --replay "$work/long.buzz" >"$work/out" 2>&1 &
 game_pid=$!
-window="$(find_window)" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
+window="$(window_titled "Buzzabout — повтор")" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
 sleep 1
 xdotool key --window "$window" Escape
 started=$(now_ms)

@@ -12,13 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 
 SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name '^Buzzabout$' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }
+window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$work/out"; exit 1; }
 sleep 1.5  # the first frames
 
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT

@@ -11,3 +11,22 @@ Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1366x768}x24" -nolisten tcp -noreset
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
+
+# The title of window $1 as the window manager reads it (_NET_WM_NAME, UTF-8).
+title_of() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null |
+    sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+# Waits up to 20 s for a shown window of the game ($game_pid) titled $1 and prints its id. Only a
+# mapped window counts: the game maps its window with its first frame, and a window SDL made and
+# replaced on the way (for another renderer) never is.
+window_titled() {
+  local w
+  for _ in $(seq 200); do
+    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null); do
+      if [ "$(title_of "$w")" = "$1" ]; then echo "$w"; return 0; fi
+    done
+    sleep 0.1
+  done
+  return 1
+}

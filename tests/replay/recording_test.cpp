@@ -48,6 +48,19 @@ bool has_state(const std::vector<json>& states, const std::string& game_state) {
                      [&](const json& s) { return s["shell"]["game_state"] == game_state; });
 }
 
+// The whole session's recording replayed by the driver: the same state after every frame and the
+// same sounds as the session played.
+void expect_session_replays(const RecordedPlay& play, const std::string& recording) {
+  const auto run = run_script(with_every_state(recording));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.states.size(), play.states.size());
+  for (std::size_t i = 0; i < play.states.size(); ++i) {
+    ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
+  }
+  EXPECT_EQ(run.sounds, play.sounds);
+}
+
 // A game's file replayed by itself against the same frames of the session: the states from the
 // game's start on (before it, the menu's practice track is not part of the game) and every sound.
 void expect_game_replays(const RecordedPlay& play, const GameSpan& span, const fs::path& file) {
@@ -138,14 +151,7 @@ TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
     SCOPED_TRACE("the whole session, its seed taken from the header");
     const std::string recording = read_text(dir / "session.buzz");
     EXPECT_NE(recording.find("\n# seed: 7\n"), std::string::npos);
-    const auto run = run_script(with_every_state(recording));
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    ASSERT_EQ(run.states.size(), play.states.size());
-    for (std::size_t i = 0; i < play.states.size(); ++i) {
-      ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
-    }
-    EXPECT_EQ(run.sounds, play.sounds);
+    ASSERT_NO_FATAL_FAILURE(expect_session_replays(play, recording));
   }
 
   const auto files = ring_files(dir / "state/buzzabout/replays");
@@ -253,14 +259,7 @@ TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates)
   EXPECT_EQ(count_lines(recording, "pause"), 4u);
   EXPECT_EQ(count_lines(recording, "resume"), 0u);
   EXPECT_EQ(count_lines(recording, "key down P"), 2u);
-  const auto run = run_script(with_every_state(recording));
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  ASSERT_EQ(run.states.size(), play.states.size());
-  for (std::size_t i = 0; i < play.states.size(); ++i) {
-    ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
-  }
-  EXPECT_EQ(run.sounds, play.sounds);
+  ASSERT_NO_FATAL_FAILURE(expect_session_replays(play, recording));
 
   const auto files = ring_files(dir / "state/buzzabout/replays");
   ASSERT_EQ(files.size(), 1u);

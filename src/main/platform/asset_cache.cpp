@@ -23,8 +23,42 @@ SurfacePtr AssetCache::decoded(const std::string& file) const {
   return load_surface(file);
 }
 
+namespace {
+
+// Whether a 32-bit picture with alpha has no pixel between clear and opaque.
+bool only_clear_or_opaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool binary = true;
+  for (int y = 0; y < surface->h && binary; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const Uint32 a = row[x] & f->Amask;
+      if (a != 0 && a != f->Amask) {
+        binary = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return binary;
+}
+
+}  // namespace
+
 Image AssetCache::make_image(SDL_Surface* surface, const std::string& what) {
   Image image;
+  // A picture whose every pixel is either opaque or clear is handed over as ARGB8888: the software
+  // renderer's window is XRGB8888, and between those two SDL blends with its fast SIMD loop. It
+  // draws the same pixels as the generic loop other layouts get only where alpha is 0 or 255, so
+  // pictures with soft edges keep their layout.
+  SurfacePtr argb;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && only_clear_or_opaque(surface)) {
+    argb.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (argb) surface = argb.get();
+  }
   image.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
   if (!image.texture) {
     throw AssetError(what, SDL_GetError());

@@ -75,8 +75,7 @@ void Preloader::decode(Job& job) const {
   const std::string& file = job.file;
   try {
     if (job.sound) {
-      job.chunk.reset(Mix_LoadWAV(file.c_str()));
-      if (!job.chunk) throw AssetError(file, Mix_GetError());
+      job.chunk = load_chunk(file);
     } else {
       job.picture = load_surface(file);
       // An opaque picture is laid out here as its texture will be (32 bits, no alpha: what SDL

@@ -1,6 +1,33 @@
 #include "platform/sdl.hpp"
 
+#include <vector>
+
 namespace buzz {
+
+namespace {
+// The game's longest sound is a few seconds of Ogg Vorbis; a file far larger is not one of them.
+constexpr std::size_t MAX_SOUND_FILE_BYTES = 64u * 1024 * 1024;
+}  // namespace
+
+ChunkPtr load_chunk(const std::string& path) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) throw AssetError(path, SDL_GetError());
+  const Sint64 size = SDL_RWsize(file);
+  if (size < 0 || static_cast<std::uint64_t>(size) > MAX_SOUND_FILE_BYTES) {
+    SDL_RWclose(file);
+    throw AssetError(path, size < 0 ? "cannot tell its size" : "larger than any sound of the game");
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  const std::size_t read = bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size());
+  bytes.resize(read);  // a file cut while being read decodes as far as it goes, or fails below
+  SDL_RWclose(file);
+  if (bytes.empty()) throw AssetError(path, "the file is empty");
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!memory) throw AssetError(path, SDL_GetError());
+  ChunkPtr chunk{Mix_LoadWAV_RW(memory, 1)};
+  if (!chunk) throw AssetError(path, Mix_GetError());
+  return chunk;
+}
 
 SurfacePtr load_surface(const std::string& path) {
   SurfacePtr surface{IMG_Load(path.c_str())};

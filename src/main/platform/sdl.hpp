@@ -50,6 +50,10 @@ class PlatformError : public std::runtime_error {
 
 // Decodes a PNG or JPEG file; throws AssetError.
 SurfacePtr load_surface(const std::string& path);
+// Decodes a WAV or Ogg Vorbis file whole, for the mixer as it is open; throws AssetError. The
+// file is read into memory and closed first: a decoder that fails can leave nothing of it open
+// (on Windows an open file cannot be removed or replaced).
+ChunkPtr load_chunk(const std::string& path);
 
 // An image ready to draw: its texture, its number and its size.
 struct Image {

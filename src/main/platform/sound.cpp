@@ -113,10 +113,7 @@ Sound Audio::load(const std::string& file, std::string name) const {
     if (preloader_) {
       if (auto chunk = preloader_->take_sound(file)) sound.chunk_ = std::move(*chunk);
     }
-    if (!sound.chunk_) sound.chunk_.reset(Mix_LoadWAV(file.c_str()));
-    if (!sound.chunk_) {
-      throw AssetError(file, Mix_GetError());
-    }
+    if (!sound.chunk_) sound.chunk_ = load_chunk(file);
   } else if (!std::ifstream(path_from_utf8(file), std::ios::binary)) {
     // Silent, but a missing file is still a broken installation.
     throw AssetError(file, "no such file or not readable");

@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/local_time.hpp"
 #include "platform/paths.hpp"
+#include "platform/user_folders.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
@@ -201,7 +202,7 @@ void Recorder::open_game_file() {
     if (!ring_failed_) {
       ring_failed_ = true;
       errors_ << options_.program
-              << ": no folder to keep replays in (neither XDG_STATE_HOME nor HOME is set)"
+              << ": no folder to keep replays in (" << state_home_words().not_found << ")"
               << std::endl;
     }
     return;

@@ -22,4 +22,8 @@ std::optional<std::filesystem::path> user_state_home() {
   return folder;
 }
 
+StateHomeWords state_home_words() {
+  return {"%LOCALAPPDATA%\\buzzabout\\replays", "Windows names no local application data folder"};
+}
+
 }  // namespace buzz
