@@ -23,7 +23,8 @@ std::optional<std::filesystem::path> user_state_home() {
 }
 
 StateHomeWords state_home_words() {
-  return {"%LOCALAPPDATA%\\buzzabout\\replays", "Windows names no local application data folder"};
+  return {"%LOCALAPPDATA%\\buzzabout\\replays\n(C:\\Users\\NAME\\AppData\\Local\\buzzabout\\replays)",
+          "Windows names no local application data folder"};
 }
 
 }  // namespace buzz
