@@ -3,9 +3,9 @@
 #   scripts/cross/web.sh [deps|game|site|all]        (all when nothing is named)
 # deps: installs Debian's emscripten and the test's Chromium (scripts/packages-web.txt), then
 #       builds SDL2 (static, no threads), zlib, libpng, libjpeg-turbo, SDL2_image, SDL2_mixer
-#       (stb_vorbis), FreeType, SDL2_ttf and nettle's SHA-256 from Debian's source packages into
-#       build/cross/web/prefix. Each library is built once per source version and recipe (a
-#       stamp in the prefix), so a second run takes seconds.
+#       (stb_vorbis), FreeType, HarfBuzz, SDL2_ttf and nettle's SHA-256 from Debian's source
+#       packages into build/cross/web/prefix. Each library is built once per source version and
+#       recipe (a stamp in the prefix), so a second run takes seconds.
 # game: the game itself, with the native build's data (build/cross/web/game).
 # site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
 # Every step says how long it took.
@@ -126,9 +126,16 @@ build_freetype() {
     -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
 }
 
+# Text shaped by HarfBuzz, as Debian's Linux SDL2_ttf does: without it some labels sit a pixel
+# or two apart from the desktop's.
+build_harfbuzz() {
+  cmake_build "$1" "$2" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF
+}
+
 build_sdl2_ttf() {
   cmake_build "$1" "$2" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -Dfreetype_DIR="$prefix/lib/cmake/freetype"
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dfreetype_DIR="$prefix/lib/cmake/freetype"
 }
 
 # nettle's SHA-256 alone (no assembler, no other algorithm): configure writes config.h, then
@@ -154,7 +161,7 @@ write_pc_files() {
   local pc="$prefix/lib/pkgconfig" name libs
   mkdir -p "$pc"
   for entry in "SDL2_image:-lSDL2_image -lpng16 -ljpeg -lz" "SDL2_mixer:-lSDL2_mixer" \
-               "SDL2_ttf:-lSDL2_ttf -lfreetype" "nettle:-lnettle-sha256"; do
+               "SDL2_ttf:-lSDL2_ttf -lharfbuzz -lfreetype" "nettle:-lnettle-sha256"; do
     name=${entry%%:*}
     libs=${entry#*:}
     cat >"$pc/$name.pc" <<PC
@@ -180,6 +187,7 @@ deps() {
   library sdl2_image libsdl2-image
   library sdl2_mixer libsdl2-mixer
   library freetype freetype
+  library harfbuzz harfbuzz
   library sdl2_ttf libsdl2-ttf
   library nettle nettle
   write_pc_files

@@ -38,15 +38,15 @@ PLAY_BUTTON = (200, 60)
 
 # How near the browser's pictures must come to Linux's. A pixel "differs" when one of its
 # channels is more than CHANNEL_SLACK away. At the canvas's own size the picture is the same
-# drawing, but the browser build's SDL_ttf places letters without HarfBuzz, which Debian's Linux
-# build shapes with: a few of the menu's button texts sit a pixel or two apart (measured: 1.07 %
-# of the pixels, all in those texts; 97 % of the pixels are equal to the bit). MENU_SAME bounds
-# that. Scaled by the page, the two pictures are shrunk by different filters, which moves every
+# drawing, its text shaped by HarfBuzz as on Linux (measured: no pixel beyond the slack, a mean
+# difference of 0.04 levels; without HarfBuzz a few button texts sat a pixel or two apart, 1.07 %
+# of the pixels). MENU_SAME leaves room for a handful of pixels, not for a moved label. Scaled by
+# the page, the two pictures are shrunk by different filters, which moves every
 # edge (measured: 5.7 %): SCALED_SAME. A game is live, so its moving parts (Zumi, the swarm, the
 # notes, the countdown) differ from the reference's frame; its still background must not:
 # GAME_SAME.
 CHANNEL_SLACK = 24
-MENU_SAME = 0.015
+MENU_SAME = 0.001
 SCALED_SAME = 0.08
 GAME_SAME = 0.20
 
