@@ -1,5 +1,6 @@
 #include "platform/sdl.hpp"
 
+#include <mutex>
 #include <vector>
 
 namespace buzz {
@@ -7,6 +8,11 @@ namespace buzz {
 namespace {
 // The game's longest sound is a few seconds of Ogg Vorbis; a file far larger is not one of them.
 constexpr std::size_t MAX_SOUND_FILE_BYTES = 64u * 1024 * 1024;
+
+// SDL2_mixer readies its Ogg decoder on the first Ogg it is given, and two threads doing that at
+// once can have one of them refuse a good file ("Unrecognized audio format"): the preloader's
+// workers and the main thread decode one sound at a time.
+std::mutex mixer_decoding;
 }  // namespace
 
 ChunkPtr load_chunk(const std::string& path) {
@@ -24,7 +30,11 @@ ChunkPtr load_chunk(const std::string& path) {
   if (bytes.empty()) throw AssetError(path, "the file is empty");
   SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!memory) throw AssetError(path, SDL_GetError());
-  ChunkPtr chunk{Mix_LoadWAV_RW(memory, 1)};
+  ChunkPtr chunk;
+  {
+    const std::lock_guard lock(mixer_decoding);
+    chunk.reset(Mix_LoadWAV_RW(memory, 1));
+  }
   if (!chunk) throw AssetError(path, Mix_GetError());
   return chunk;
 }
