@@ -121,7 +121,11 @@ void Recorder::dispatched(const App&, const DispatchedInput& input) {
       // The game answers the left button only; buttons beyond the third a script cannot name.
       if (input.button < 1 || input.button > 3) return;
       line = "click " + std::to_string(input.pos.x) + " " + std::to_string(input.pos.y);
-      if (input.button != 1) line += " " + std::to_string(input.button);
+      // (Appended in two steps: GCC 12's -Wrestrict misreads `" " + std::string` here at -O3.)
+      if (input.button != 1) {
+        line += ' ';
+        line += std::to_string(input.button);
+      }
       break;
     case DispatchedInput::Kind::Close:
       line = "close";
