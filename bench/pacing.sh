@@ -22,7 +22,7 @@ SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$game" --frame-log "$out/frames.txt
 game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$out/game.out"; exit 1; }
 sleep 1.5  # the first frames
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+window_geometry "$window" || { cat "$out/game.out"; exit 1; }
 at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
 cpu() {  # user + system CPU seconds of the game so far
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$game_pid/stat"

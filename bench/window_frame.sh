@@ -31,7 +31,7 @@ run() {  # EXE RENDERER LOG
   local start=$SECONDS window
   window="$(window_titled Buzzabout)" || { echo "no window appeared" >&2; cat "$log.out" >&2; exit 1; }
   sleep 2
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+  window_geometry "$window" >&2 || { cat "$log.out" >&2; exit 1; }
   at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
   xdotool mousemove $(at 200 231) click 1  # АВТО
   sleep 0.5

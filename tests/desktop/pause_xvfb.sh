@@ -19,7 +19,7 @@ fi
 game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$work/out"; exit 1; }
 sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+window_geometry "$window" || { cat "$work/out"; exit 1; }
 
 shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/$1.png"; }
 differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }

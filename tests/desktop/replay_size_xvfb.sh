@@ -42,7 +42,7 @@ watch_edge_click() {
   if [ -n "${resize:-}" ]; then xdotool windowsize "$window" ${resize/x/ }; fi
   sleep 1  # the replay never runs ahead of its recorded pace: the click is 6 s away at least, room
            # enough for a loaded machine to show the window and take the picture before it
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+  window_geometry "$window" || { cat "$work/out"; exit 1; }
   echo "watching in a window of $WIDTH x $HEIGHT ($*)"
   if (( WIDTH == 1000 && HEIGHT == 800 )); then echo "the window is the picture's size"; exit 1; fi
   shot before
@@ -75,7 +75,7 @@ watch_edge_click --fullscreen
 game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no game window"; cat "$work/out"; exit 1; }
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+window_geometry "$window" || { cat "$work/out"; exit 1; }
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 for _ in $(seq 100); do  # the recorder saves within a second: wait for the move on disk
   grep -q '^move ' "$work/live.buzz" 2>/dev/null && break

@@ -41,7 +41,7 @@ game_pid=$!
 window="$(window_titled "Buzzabout — повтор")" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
 started=$(now_ms)
 echo "title: $(title_of "$window")"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+window_geometry "$window" || { cat "$work/out"; exit 1; }
 
 sleep 0.8
 shot first

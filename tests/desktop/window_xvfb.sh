@@ -15,7 +15,7 @@ game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$work/out"; exit 1; }
 sleep 1.5  # the first frames
 
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X Y WIDTH HEIGHT
+window_geometry "$window" || { cat "$work/out"; exit 1; }
 echo "window at $X,$Y, $WIDTH x $HEIGHT"
 
 # WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass must name.

@@ -30,3 +30,19 @@ window_titled() {
   done
   return 1
 }
+# Sets X, Y, WIDTH and HEIGHT to window $1's place and size. Fails, saying so, when the window is
+# gone: the game ended (its output tells why), so the caller shows that output and stops.
+window_geometry() {
+  local shell
+  shell="$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)" && [ -n "$shell" ] || {
+    echo "the game's window $1 is gone"
+    if [ -n "${game_pid:-}" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+      local status=0
+      wait "$game_pid" || status=$?
+      echo "the game ended with status $status"
+      game_pid=""
+    fi
+    return 1
+  }
+  eval "$shell"
+}

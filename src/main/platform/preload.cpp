@@ -16,6 +16,12 @@ unsigned PreloaderOptions::default_workers() {
 Preloader::Preloader(const std::vector<std::string>& pictures, PreloaderOptions options)
     : options_(std::move(options)) {
   for (const std::string& file : pictures) add(file, false);
+  // SDL works out the CPU's features on their first use, without a lock, and every new picture
+  // asks for them (its pixels are aligned for SIMD). Two threads asking first at once can leave
+  // SDL believing for good that the CPU has no SSE2, and then it has no audio converters on
+  // x86-64: every sound that needs one (mono into the stereo mixer) fails to decode,
+  // "Unrecognized audio format". The main thread asks once, before any worker starts.
+  if (options_.workers > 0) (void)SDL_HasSSE2();
   for (unsigned i = 0; i < options_.workers; ++i) workers_.emplace_back([this] { work(); });
 }
 

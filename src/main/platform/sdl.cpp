@@ -9,9 +9,10 @@ namespace {
 // The game's longest sound is a few seconds of Ogg Vorbis; a file far larger is not one of them.
 constexpr std::size_t MAX_SOUND_FILE_BYTES = 64u * 1024 * 1024;
 
-// SDL2_mixer readies its Ogg decoder on the first Ogg it is given, and two threads doing that at
-// once can have one of them refuse a good file ("Unrecognized audio format"): the preloader's
-// workers and the main thread decode one sound at a time.
+// SDL and SDL2_mixer set up some of their tables on first use, without a lock (the audio
+// converters a decode needs among them): the preloader's workers and the main thread decode one
+// sound at a time. The sounds are small; the pictures, most of start-up's decoding, go on in
+// parallel.
 std::mutex mixer_decoding;
 }  // namespace
 
