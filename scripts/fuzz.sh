@@ -22,9 +22,8 @@ else
   seeds=script_corpus max_len=8192 dict=(-dict="$root/tests/fuzz/script.dict")
 fi
 bash "$root/scripts/install-deps.sh" game tests fuzz
-buzz_configure "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUZZ_FUZZ=ON -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_HARDENING=OFF
-cmake --build "$build" --target "buzz_fuzz_$target" -j"$(nproc)"
+buzz_configure fuzz "$build"
+cmake --build "$build" --target "buzz_fuzz_$target" -j"$jobs"
 mkdir -p "$build/$seeds" "$build/findings"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -10,15 +10,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_DEB_BUILD_DIR:-$root/build-deb}"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null ||
-    sed -n 's/^set(BUZZ_RELEASE_DATE "\(.*\)")$/\1/p' "$root/packaging/CMakeLists.txt" |
-    xargs -I{} date -u -d {} +%s)"
+    date -u -d "$(buzz_value BUZZ_RELEASE_DATE)" +%s)"
 fi
 export SOURCE_DATE_EPOCH
 bash "$root/scripts/install-deps.sh" game deb
-buzz_configure "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
-  -DBUZZ_DRIVER=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DCMAKE_INSTALL_DATADIR=share/games -DBUZZ_DOC_LICENCES=OFF
-cmake --build "$build" -j"$(nproc)"
+buzz_configure deb "$build"
+cmake --build "$build" -j"$jobs"
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/buzzabout_*.deb)"
 echo "package: $deb"

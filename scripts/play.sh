@@ -11,7 +11,8 @@ stamp="$build/.built"
 
 changed() {
   [ ! -x "$game" ] || [ ! -f "$stamp" ] || [ -n "$(find "$root/CMakeLists.txt" "$root/src" \
-    "$root/tools" "$root/packaging" "$root/scripts/packages-game.txt" -newer "$stamp" -print \
+    "$root/tools" "$root/packaging" "$root/cmake" "$root/CMakePresets.json" \
+    "$root/scripts/packages-game.txt" -newer "$stamp" -print \
     -quit 2>/dev/null)" ]
 }
 
@@ -25,13 +26,12 @@ bash "$root/scripts/install-deps.sh" game
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "play: configuring (log in $build/configure.log)"
   mkdir -p "$build"
-  if ! buzz_configure "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
-      -DBUZZ_DRIVER=OFF >"$build/configure.log" 2>&1; then
+  if ! buzz_configure game "$build" >"$build/configure.log" 2>&1; then
     cat "$build/configure.log" >&2
     exit 1
   fi
 fi
 echo "play: building the game"
-cmake --build "$build" --target buzzabout -j"$(nproc)"
+cmake --build "$build" --target buzzabout -j"$jobs"
 touch "$stamp"
 exec "$game" "$@"

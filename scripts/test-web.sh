@@ -4,13 +4,13 @@
 # headless Chromium and compares (tests/web/browser_test.py). The browser's screenshots and the
 # difference figures land in build/cross/web/test/.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
 web="${BUZZ_CROSS_DIR:-$root/build/cross}/web"
 out="$web/test"
 
 bash "$root/scripts/cross/web.sh"
-cmake --build "$build" --target buzzabout-script -j"${BUZZ_JOBS:-2}"
+cmake --build "$build" --target buzzabout-script -j"$jobs"
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/chromium"
 "$build/tools/script/buzzabout-script" --data "$build/data" --seed 1 --shots "$out/linux" \

@@ -11,7 +11,7 @@
 # Builds what is missing first (scripts/cross/windows.sh, pack-windows.sh, the Linux build).
 # Ends with "windows: all N checks passed", or names every difference and exits 1.
 set -uo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 linux="${BUZZ_BUILD_DIR:-$root/build}"
 source "$root/scripts/cross/sources.sh"
 win="$cross_root/windows"
@@ -20,8 +20,7 @@ echo "== the Windows build, tested under Wine"
 set -e
 bash "$root/scripts/cross/windows.sh"
 bash "$root/scripts/cross/pack-windows.sh"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
-cmake --build "$linux" -j"${BUZZ_JOBS:-2}" --target buzzabout buzzabout-script >/dev/null
+cmake --build "$linux" -j"$jobs" --target buzzabout buzzabout-script >/dev/null
 set +e
 
 dist=$(find "$win/dist" -mindepth 1 -maxdepth 1 -type d | head -n 1)
@@ -90,7 +89,7 @@ else
   grep -a -E 'FAILED|Failure|error' "$work/platform_tests.txt" | tr -d '\r' | head -n 20
 fi
 
-runs=$(sed -n 's/^foreach(run \(.*\))$/\1/p' "$root/tests/CMakeLists.txt" | grep ':' | head -n 1)
+runs=$(buzz_value BUZZ_RECORDED_RUNS)
 echo "== windows: the recorded runs, Linux and Windows drivers ($runs)"
 for run in $runs; do
   name=${run%%:*} seed=${run##*:}

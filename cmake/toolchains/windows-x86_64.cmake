@@ -1,6 +1,6 @@
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (posix threads, for std::thread and
 # std::mutex), against the libraries scripts/cross/windows.sh builds into one prefix: the prefix
-# named by BUZZ_WINDOWS_PREFIX in the environment, else build/cross/windows/prefix.
+# named by BUZZ_WINDOWS_PREFIX in the environment, else the one in the machine's cache folder.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(buzz_mingw x86_64-w64-mingw32)
@@ -13,7 +13,12 @@ set(CMAKE_RANLIB ${buzz_mingw}-gcc-ranlib-posix)
 if(DEFINED ENV{BUZZ_WINDOWS_PREFIX} AND NOT "$ENV{BUZZ_WINDOWS_PREFIX}" STREQUAL "")
   set(BUZZ_WINDOWS_PREFIX "$ENV{BUZZ_WINDOWS_PREFIX}")
 else()
-  get_filename_component(BUZZ_WINDOWS_PREFIX "${CMAKE_CURRENT_LIST_DIR}/../../build/cross/windows/prefix" ABSOLUTE)
+  # Where scripts/cross/windows.sh builds them: the machine's cache folder.
+  if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(BUZZ_WINDOWS_PREFIX "$ENV{XDG_CACHE_HOME}/buzzabout/cross/windows/prefix")
+  else()
+    set(BUZZ_WINDOWS_PREFIX "$ENV{HOME}/.cache/buzzabout/cross/windows/prefix")
+  endif()
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${buzz_mingw} ${BUZZ_WINDOWS_PREFIX})

@@ -4,15 +4,15 @@
 # buzzabout.exe, the SDL DLLs, data\ with its MANIFEST, README.txt for players and licences\.
 # The folder is also left unzipped beside the zip (build/cross/windows/dist/).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../configure.sh"
 source "$root/scripts/cross/sources.sh"
 win="$cross_root/windows"
-prefix="$win/prefix"
+prefix="$cross_cache/windows/prefix"  # the libraries scripts/cross/windows.sh built
 game="$win/game"
 if [ ! -f "$game/src/main/buzzabout.exe" ]; then
   bash "$root/scripts/cross/windows.sh"
 fi
-version=$(sed -n 's/^project(buzzabout VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(buzz_value BUZZ_VERSION)
 name="buzzabout-$version-windows-x86_64"
 dist="$win/dist"
 folder="$dist/$name"
@@ -61,6 +61,12 @@ rm "$folder/README.tmp"
 
 zip_file="$win/$name.zip"
 rm -f "$zip_file"
-(cd "$dist" && find "$name" -print0 | LC_ALL=C sort -z | xargs -0 touch -h -d "2026-12-16 00:00:00 UTC" &&
+# Every file carries the time SOURCE_DATE_EPOCH gives (by default the last commit's, else the
+# release date), so the same sources pack the same bytes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null ||
+    date -u -d "$(buzz_value BUZZ_RELEASE_DATE)" +%s)"
+fi
+(cd "$dist" && find "$name" -print0 | LC_ALL=C sort -z | xargs -0 touch -h -d "@$SOURCE_DATE_EPOCH" &&
   find "$name" -type f -print | LC_ALL=C sort | zip -q -X -D "$zip_file" -@)
 echo "windows: $zip_file ($(du -h "$zip_file" | cut -f1))" >&2

@@ -4,23 +4,25 @@
 # deps: installs Debian's emscripten and the test's Chromium (scripts/packages-web.txt), then
 #       builds SDL2 (static, no threads), zlib, libpng, libjpeg-turbo, SDL2_image, SDL2_mixer
 #       (stb_vorbis), FreeType, HarfBuzz, SDL2_ttf and nettle's SHA-256 from Debian's source
-#       packages into build/cross/web/prefix. Each library is built once per source version and
-#       recipe (a stamp in the prefix), so a second run takes seconds.
+#       packages into the machine's cache folder (~/.cache/buzzabout/cross/web/prefix, see
+#       scripts/cross/sources.sh). Each library is built once per source version, recipe and
+#       Emscripten version, and again when a library before it was (a chain of stamps in the
+#       prefix), so a second run, or another clone on the same machine, takes seconds.
 # game: the game itself, with the native build's data (build/cross/web/game).
 # site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
-# Every step says how long it took.
+# Every step says what it does and how long it took. BUZZ_JOBS sets the number of parallel jobs
+# (every core by default).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../configure.sh"
 export BUZZ_CROSS_DIR="${BUZZ_CROSS_DIR:-$root/build/cross}"
 source "$root/scripts/cross/sources.sh"
 web="$BUZZ_CROSS_DIR/web"
-prefix="$web/prefix"
-work="$web/libs"
+prefix="$cross_cache/web/prefix"
+work="$cross_cache/web/libs"
 # Debian's emscripten keeps its prebuilt system libraries in a frozen cache: EM_CACHE stays as
 # it is. Its optimiser runs on Node and needs Debian's Node modules even when another Node is
 # first on PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-jobs="${BUZZ_JOBS:-2}"
 
 step() {
   local started=$SECONDS
@@ -29,17 +31,22 @@ step() {
 }
 
 # Builds library $1 from Debian's source package $2 with the recipe function build_$1, unless
-# the prefix holds it from the same source version and the same recipe.
+# the prefix holds it from the same chain: the Emscripten version, the common options, and for
+# this library and every one before it, its source version and recipe. So a rebuilt SDL2 rebuilds
+# SDL2_image and the rest after it.
+chain=""
 library() {
-  local name=$1 package=$2 dir stamp recipe
+  local name=$1 package=$2 dir stamp
   dir=$(cross_source "$package")
-  recipe=$(declare -f "build_$name" | sha256sum | cut -c1-16)
+  chain=$(printf '%s\n%s\n%s\n' "$chain" "$(basename "$dir")" \
+    "$(declare -f "build_$name" cmake_build)" | sha256sum | cut -c1-16)
   stamp="$prefix/stamps/$name"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$dir") $recipe" ]; then
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$dir") $chain" ]; then
     return 0
   fi
   local started=$SECONDS
-  rm -rf "${work:?}/$name"
+  echo "web: building $name from Debian's $(basename "$dir") (log: $work/$name.log)" >&2
+  rm -rf "${work:?}/$name" "$stamp"
   mkdir -p "$work/$name" "$prefix/stamps"
   # A subshell of its own, so that the recipe stops at its first failing command.
   local status=0
@@ -52,7 +59,7 @@ library() {
     tail -n 30 "$work/$name.log" >&2
     return 1
   fi
-  echo "$(basename "$dir") $recipe" >"$stamp"
+  echo "$(basename "$dir") $chain" >"$stamp"
   printf 'web: %-28s %4d s (%s)\n' "built $name" $((SECONDS - started)) "$(basename "$dir")" >&2
 }
 
@@ -180,6 +187,9 @@ PC
 
 deps() {
   bash "$root/scripts/install-deps.sh" web
+  cross_lock web
+  chain=$(printf '%s\n%s\n' "$(emcc --version | head -n 1)" "${cmake_common[*]}" |
+    sha256sum | cut -c1-16)
   library sdl2 libsdl2
   library zlib zlib
   library libpng libpng1.6
@@ -191,6 +201,7 @@ deps() {
   library sdl2_ttf libsdl2-ttf
   library nettle nettle
   write_pc_files
+  cross_unlock
 }
 
 # The native build makes the game's data (the forge runs on this machine); the browser build
@@ -198,9 +209,8 @@ deps() {
 native_data() {
   local native="${BUZZ_BUILD_DIR:-$root/build}"
   if [ ! -f "$native/CMakeCache.txt" ]; then
-    source "$root/scripts/configure.sh"
     bash "$root/scripts/install-deps.sh" game >&2
-    buzz_configure "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+    buzz_configure dev "$native" >&2
   fi
   cmake --build "$native" --target forge_data -j"$jobs" >&2
   echo "$native/data"
@@ -209,10 +219,10 @@ native_data() {
 game() {
   local data
   data=$(native_data)
-  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
-    emcmake cmake -S "$root" -B "$web/game" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-    -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_DRIVER=OFF -DBUZZ_HARDENING=OFF \
-    -DBUZZ_SHA256=nettle -DBUZZ_PREBUILT_DATA="$data" -DCMAKE_FIND_ROOT_PATH="$prefix"
+  echo "web: the game (the \`web\` preset, with the data of $data)" >&2
+  (cd "$root" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    emcmake cmake --preset web -B "$web/game" -DBUZZ_PREBUILT_DATA="$data" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix")
   cmake --build "$web/game" --target buzzabout -j"$jobs"
 }
 

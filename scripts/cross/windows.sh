@@ -2,24 +2,26 @@
 # Builds the game for 64-bit Windows, in one command:
 #   scripts/cross/windows.sh
 # 1. installs the cross compilers and Wine from Debian (scripts/packages-windows.txt);
-# 2. builds the libraries from Debian's source packages into build/cross/windows/prefix: zlib,
+# 2. builds the libraries from Debian's source packages into the machine's cache folder
+#    (~/.cache/buzzabout/cross/windows/prefix, see scripts/cross/sources.sh): zlib,
 #    libpng, libjpeg-turbo, FreeType, HarfBuzz (static), SDL2, SDL2_image, SDL2_mixer, SDL2_ttf
 #    (DLLs), each configured as Debian configures it for Linux where that shows in a picture
 #    (JPEG through libjpeg-turbo, PNG through libpng, text shaped by HarfBuzz). Each library is
-#    built once per source version and recipe (a stamp file), so a second run takes seconds;
+#    built once per source version, recipe and toolchain (a stamp file), so a second run, or
+#    another clone on the same machine, takes seconds;
 # 3. cross-builds buzzabout.exe, buzzabout-script.exe and the platform tests (platform_tests.exe,
 #    with GoogleTest from Debian's googletest source) in build/cross/windows/game, with the data
 #    the Linux build forged (BUZZ_PREBUILT_DATA, else the Linux build in build/ is made).
-# BUZZ_CROSS_DIR moves build/cross; BUZZ_BUILD_DIR names the Linux build.
+# BUZZ_CROSS_DIR moves build/cross, BUZZ_CROSS_CACHE the cache; BUZZ_BUILD_DIR names the Linux
+# build; BUZZ_JOBS sets the number of parallel jobs (every core by default).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../configure.sh"
 source "$root/scripts/cross/sources.sh"
 win="$cross_root/windows"
-prefix="$win/prefix"
-work="$win/work"
+prefix="$cross_cache/windows/prefix"
+work="$cross_cache/windows/work"
 toolchain="$root/cmake/toolchains/windows-x86_64.cmake"
 export BUZZ_WINDOWS_PREFIX="$prefix"
-jobs="${BUZZ_JOBS:-2}"
 
 step_start=0
 step() { step_start=$(date +%s); echo "== windows: $*" >&2; }
@@ -31,7 +33,6 @@ step_done
 
 launcher=()
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
@@ -110,8 +111,10 @@ lib_libsdl2_ttf() {
 # file and the stamps before it, so that a change anywhere rebuilds it and what comes after.
 libs=(zlib libpng1.6 libjpeg-turbo freetype harfbuzz libsdl2 libsdl2-image libsdl2-mixer
   libsdl2-ttf)
+cross_lock windows
 mkdir -p "$prefix/.stamps" "$work"
-chain=$(sha256sum "$toolchain" | cut -c1-16)
+chain=$( (cat "$toolchain"; x86_64-w64-mingw32-g++-posix --version | head -n 1) |
+  sha256sum | cut -c1-16)
 for lib in "${libs[@]}"; do
   recipe="lib_$(echo "$lib" | tr '.-' '__')"
   src=$(cross_source "$lib")
@@ -157,6 +160,7 @@ PC
 mkdir -p "$prefix/include" "$prefix/share/cmake"
 cp -r /usr/include/nlohmann "$prefix/include/"
 cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+cross_unlock windows
 
 # The Linux build's data: the forge runs on this machine only.
 data="${BUZZ_PREBUILT_DATA:-}"
@@ -164,23 +168,19 @@ if [ -z "$data" ]; then
   step "the Linux build (its forged data)"
   linux="${BUZZ_BUILD_DIR:-$root/build}"
   if [ ! -f "$linux/CMakeCache.txt" ]; then
-    source "$root/scripts/configure.sh"
-    buzz_configure "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    buzz_configure dev "$linux"
   fi
   cmake --build "$linux" -j"$jobs" --target forge_data
   data="$linux/data"
   step_done
 fi
 
-# -O2 as the Linux build (RelWithDebInfo): g++ 12 at -O3 warns wrongly of overlapping copies in
-# string concatenations, and -Werror holds.
+# The `windows` preset: -O2 as the Linux build (RelWithDebInfo), since g++ 12 at -O3 warns
+# wrongly of overlapping copies in string concatenations, and warnings are errors here.
 step "buzzabout.exe, buzzabout-script.exe and platform_tests.exe"
 game="$win/game"
-cmake -S "$root" -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${launcher[@]}" \
-  -DBUZZ_TESTS=ON -DBUZZ_BENCH=OFF \
-  -DBUZZ_DRIVER=ON -DBUZZ_SHA256=bcrypt -DBUZZ_PREBUILT_DATA="$data" \
-  > "$win/game.configure.log" 2>&1 ||
+mkdir -p "$win"
+buzz_configure windows "$game" -DBUZZ_PREBUILT_DATA="$data" > "$win/game.configure.log" 2>&1 ||
   { tail -n 30 "$win/game.configure.log" >&2; exit 1; }
 cmake --build "$game" -j"$jobs"
 step_done

@@ -85,7 +85,11 @@ class PreloaderTest : public ::testing::Test {
   std::vector<std::string> pictures(int count) {
     std::vector<std::string> files;
     for (int i = 0; i < count; ++i) {
-      files.push_back(picture("p" + std::to_string(i) + ".png", 10 + i));
+      // Appended step by step: GCC 12 at -O3 takes "p" + std::string for an overlapping copy.
+      std::string name = "p";
+      name += std::to_string(i);
+      name += ".png";
+      files.push_back(picture(name, 10 + i));
     }
     return files;
   }
