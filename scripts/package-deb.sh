@@ -17,7 +17,8 @@ export SOURCE_DATE_EPOCH
 bash "$root/scripts/install-deps.sh" game deb
 buzz_configure "$build" -DCMAKE_BUILD_TYPE=Release -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF \
   -DBUZZ_DRIVER=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  -DCMAKE_INSTALL_DATADIR=share/games -DBUZZ_DOC_LICENCES=OFF
+  -DCMAKE_INSTALL_DATADIR=share/games -DBUZZ_DOC_LICENCES=OFF \
+  -DBUZZ_FONT_LINK=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
 cmake --build "$build" -j"$(nproc)"
 (cd "$build" && cpack -G DEB)
 deb="$(ls "$build"/buzzabout_*.deb)"
