@@ -21,6 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BUZZ_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The font, when the data folder links to Debian's copy of it (BUZZ_FONT_LINK) instead of
+# shipping its own; the libraries come from shlibdeps.
+if(BUZZ_FONT_LINK)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-comfortaa)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -144,18 +144,35 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
-# window_shot TITLE-PATTERN FILE: waits for the window, lets the menu settle, shoots the window.
+# window_shot TITLE-PATTERN FILE: waits for the window, then for a still menu (start-up's
+# pictures loaded, the curtain open: four shots half a second apart the same, pixel for pixel),
+# and keeps that shot.
 window_shot() {
-  local window="" i
+  local window="" i still=0 before="$2.before.png"
   for i in $(seq 600); do
     window=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
   done
   [ -n "$window" ] || return 1
-  sleep "${BUZZ_WINDOW_SETTLE:-6}"  # start-up's pictures, then a still menu
-  import -window "$window" "$2"
-  echo "$window"
+  import -window "$window" "$before" 2>/dev/null
+  for i in $(seq 120); do
+    sleep 0.5
+    import -window "$window" "$2" 2>/dev/null || continue
+    if [ "$(compare -metric AE "$before" "$2" null: 2>&1)" = "0" ]; then
+      still=$((still + 1))
+      if [ $still -eq 3 ]; then
+        rm -f "$before"
+        echo "$window"
+        return 0
+      fi
+    else
+      still=0
+    fi
+    mv "$2" "$before"
+  done
+  echo "the window's picture never stood still for 1.5 s in 60 s" >&2
+  return 1
 }
 
 mkdir -p "$work/window"

@@ -1,7 +1,8 @@
 # Builds the game for Debian's games layout (bin = games, data = share/games), installs it
 # stripped into a throwaway prefix, and runs the installed programs from a folder that holds a
 # decoy images/ sounds/ fonts/ set: they must find the installed data, and again after the whole
-# prefix has been moved elsewhere.
+# prefix has been moved elsewhere. Then the same with the font a link to the system's, as the
+# .deb installs it.
 #   cmake -DSOURCE=... -DWORK=... -DBUILD_TYPE=... -DLAUNCHER=... -DVERSION=... -DAPP_ID=...
 #         -DBUILD_ROOT=... -P install_games_layout.cmake
 function(run)
@@ -34,7 +35,7 @@ if(LAUNCHER)
   set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
 endif()
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} ${launcher}
-    -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_INSTALL_DRIVER=ON
+    -DBUZZ_TESTS=OFF -DBUZZ_BENCH=OFF -DBUZZ_INSTALL_DRIVER=ON -DBUZZ_FONT_LINK=
     -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games)
 run(${CMAKE_COMMAND} --build ${build} -j2)
 run(${CMAKE_COMMAND} --install ${build} --prefix ${prefix} --strip)
@@ -115,5 +116,47 @@ if(NOT status EQUAL 1 OR NOT err STREQUAL
   message(FATAL_ERROR "missing data: ${status} '${err}'")
 endif()
 
-file(REMOVE_RECURSE ${moved} ${elsewhere})
-message(STATUS "installed with the games layout; found its data from another folder, also moved")
+file(REMOVE_RECURSE ${moved})
+
+# The same build for Debian's package, whose data links its font to fonts-comfortaa's
+# (BUZZ_FONT_LINK): a link and no copy, no licence of its own for the font, and a MANIFEST that
+# holds the font to being there only, so that the font package's updates do not stop the game.
+set(system_font /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf)  # BUZZ_FONT_SOURCE
+set(linked ${WORK}/linked)
+file(REMOVE_RECURSE ${linked})
+run(${CMAKE_COMMAND} -S ${SOURCE} -B ${build} -DBUZZ_FONT_LINK=${system_font}
+    -DCMAKE_INSTALL_PREFIX=${linked})
+run(${CMAKE_COMMAND} --build ${build} -j2)
+run(${CMAKE_COMMAND} --install ${build} --strip)
+set(font ${linked}/share/games/buzzabout/fonts/wellwaitfree.ttf)
+if(NOT IS_SYMLINK ${font})
+  message(FATAL_ERROR "the font is not a link: ${font}")
+endif()
+file(REAL_PATH ${font} font_target)
+file(REAL_PATH ${system_font} system_target)
+if(NOT font_target STREQUAL system_target)
+  message(FATAL_ERROR "the font links to ${font_target}, not ${system_font}")
+endif()
+foreach(file share/games/buzzabout/fonts/OFL.txt share/doc/buzzabout/OFL.txt)
+  if(EXISTS ${linked}/${file})
+    message(FATAL_ERROR "installed with the system's font, yet: ${file}")
+  endif()
+endforeach()
+file(READ ${linked}/share/games/buzzabout/MANIFEST manifest)
+expect_in("${manifest}" "\nsystem  fonts/wellwaitfree.ttf\n" "the installed MANIFEST")
+file(READ ${linked}/share/doc/buzzabout/copyright copyright)
+string(FIND "${copyright}" "Files: fonts/" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the copyright file still has the font's paragraph:\n${copyright}")
+endif()
+run_installed(${linked})
+# fonts-comfortaa updated: other bytes behind the link. The data check lets them through.
+file(REMOVE ${font})
+file(COPY_FILE ${system_font} ${WORK}/Comfortaa-Bold-newer.ttf)
+file(APPEND ${WORK}/Comfortaa-Bold-newer.ttf "a newer version")
+file(CREATE_LINK ${WORK}/Comfortaa-Bold-newer.ttf ${font} SYMBOLIC)
+run_installed(${linked})
+
+file(REMOVE_RECURSE ${linked} ${elsewhere} ${WORK}/Comfortaa-Bold-newer.ttf)
+message(STATUS "installed with the games layout; found its data from another folder, also moved; "
+               "and with the font a link to the system's")

@@ -167,15 +167,6 @@ TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
   fs::remove_all(dir);
 }
 
-// The real window's own events, as SDL sends them when the player looks away and back.
-void push_window_event(const App& app, Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  e.window.windowID = SDL_GetWindowID(app.platform.window());
-  SDL_PushEvent(&e);
-}
-
 std::size_t count_lines(const std::string& text, const std::string& line) {
   std::size_t n = 0;
   for (std::size_t at = text.find("\n" + line + "\n"); at != std::string::npos;
@@ -183,6 +174,74 @@ std::size_t count_lines(const std::string& text, const std::string& line) {
     ++n;
   }
   return n;
+}
+
+TEST(Recording, ClicksWithOtherButtonsReplayAsThemselvesAndDoNotStartOrStopZumi) {
+  // In a game a left click starts and stops Zumi; the middle and right buttons do nothing. A
+  // recording that lost the button would replay them as left clicks.
+  const fs::path dir = temp_dir();
+  RecordedPlay play(options_in(dir));
+  play.frame(1.0 / 60);
+  play.press_button("PLAY");
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Game, 1.0 / 60);
+  play.move(500, 500);
+  play.frame(1.0 / 60);
+  const auto zumi_moving = [&] { return play.app.session->zumi.moving; };
+  ASSERT_FALSE(zumi_moving());
+
+  struct Step {
+    int button;
+    bool moving_after;  // Zumi walks after the click's frame
+  };
+  std::vector<std::size_t> after_click;  // the index in play.states of the state after each click
+  for (const Step& s : {Step{3, false}, Step{2, false}, Step{1, true}, Step{3, true}, Step{2, true},
+                        Step{1, false}, Step{3, false}}) {
+    SCOPED_TRACE(s.button);
+    play.click(500, 500, s.button);
+    play.frame(1.0 / 60);
+    after_click.push_back(play.states.size() - 1);
+    ASSERT_EQ(zumi_moving(), s.moving_after);
+    play.frames(5, 1.0 / 60);
+  }
+  play.tap(SDL_SCANCODE_ESCAPE);
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Lose, 1.0 / 60);
+  play.recorder.finish();
+  EXPECT_EQ(play.errors.str(), "");
+
+  const std::string recording = read_text(dir / "session.buzz");
+  EXPECT_EQ(count_lines(recording, "click 500 500 3"), 3u) << recording;
+  EXPECT_EQ(count_lines(recording, "click 500 500 2"), 2u) << recording;
+  EXPECT_EQ(count_lines(recording, "click 500 500"), 2u) << recording;
+  ASSERT_NO_FATAL_FAILURE(expect_session_replays(play, recording));
+
+  // The game's own file too, and in it Zumi keeps still through the clicks he ignores.
+  const auto files = ring_files(dir / "state/buzzabout/replays");
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(play.games.size(), 1u);
+  expect_game_replays(play, play.games[0], files[0]);
+  const auto run = run_script(with_every_state(read_text(files[0])));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const std::size_t i : after_click) {
+    const json& recorded = play.states[i];
+    const auto frame = recorded["frame"].get<std::uint64_t>() - play.games[0].start;
+    const auto replayed = std::find_if(run.states.begin(), run.states.end(), [&](const json& s) {
+      return s["frame"].get<std::uint64_t>() == frame;
+    });
+    ASSERT_NE(replayed, run.states.end()) << "frame " << frame;
+    EXPECT_EQ((*replayed)["zumi"]["moving"], recorded["zumi"]["moving"]) << "frame " << frame;
+  }
+  fs::remove_all(dir);
+}
+
+// The real window's own events, as SDL sends them when the player looks away and back.
+void push_window_event(const App& app, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(app.platform.window());
+  SDL_PushEvent(&e);
 }
 
 TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates) {

@@ -137,5 +137,52 @@ TEST(SetUpLines, SeedStartsTheNextGameWithIt) {
   EXPECT_NE(c.states.back()["gnatlings"], b.states.back()["gnatlings"]);
 }
 
+TEST(EventsPerFrame, AtMostAThousandQueueBeforeAFrameRuns) {
+  // `frames 0` runs no frame: the events before and after it wait for the same one, and SDL's
+  // queue would drop those beyond it. A frame of no time (`dt 0`) is still a frame.
+  const auto moves = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "move 1 1\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* said;  // the refusal, or nothing when the script is taken
+  };
+  const std::string refused = "at most 1000 events before one frame";
+  const std::vector<Case> cases{
+      {"a thousand and one in a row", moves(1001), "line 1001: "},
+      {"split by frames 0", moves(500) + "frames 0\n" + moves(501), "line 1002: "},
+      {"the last after frames 0", moves(1000) + "frames 0\nframes 0\n" + moves(1), "line 1003: "},
+      {"split by lines that queue nothing",
+       moves(1000) + "state\ndt 0\n# a comment\nset score 5\n" + moves(1), "line 1005: "},
+      {"a thousand, then a frame", moves(1000) + "frames 1\n" + moves(1000) + "frames 1\n",
+       nullptr},
+      {"a frame of no time", moves(1000) + "dt 0\nframes 1\n" + moves(1000), nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const script::ScriptUse use : {script::ScriptUse::Driver, script::ScriptUse::Replay}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (use == script::ScriptUse::Driver ? " (driver)" : " (replay)"));
+      script::LineReader lines = script::LineReader::from_text(c.script);
+      script::CommandStream commands(lines, use);
+      std::string said;
+      try {
+        while (commands.next()) {
+        }
+      } catch (const script::ScriptError& e) {
+        said = e.what();
+      }
+      EXPECT_EQ(said, c.said ? c.said + refused : "");
+    }
+  }
+  // The driver refuses it as it refuses every line it cannot run: its number, status 2.
+  const auto run = script_testing::run_script(moves(999) + "frames 0\nmove 2 2\nmove 3 3\nstate\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.states.empty());
+  EXPECT_EQ(run.err.rfind("line 1002: " + refused, 0), 0u) << run.err;
+}
+
 }  // namespace
 }  // namespace buzz::replay

@@ -233,6 +233,71 @@ TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly4.png"));
 }
 
+TEST(DataCheck, AFileTheSystemProvidesNeedsOnlyToBeThere) {
+  // Debian's package links the font to fonts-comfortaa's and lists it as `system`: an update of
+  // that package (other bytes, another size) must not stop the game, a font gone must.
+  struct Case {
+    const char* what;
+    bool system;  // the font's manifest line
+    std::function<void(const fs::path& data, const fs::path& elsewhere)> set_up;
+    std::string said;  // the check's answer, or nothing when it passes
+  };
+  const auto link_to = [](const fs::path& target) {
+    return [target](const fs::path& d, const fs::path&) {
+      fs::remove(d / "fonts/wellwaitfree.ttf");
+      fs::create_symlink(target, d / "fonts/wellwaitfree.ttf");
+    };
+  };
+  const auto updated = [](const fs::path& d, const fs::path& elsewhere) {
+    std::string font = read_text(d / "fonts/wellwaitfree.ttf");
+    font[font.size() / 2] ^= 0x01;
+    write_text(elsewhere / "Comfortaa-Bold.ttf", font + "a newer version");
+    fs::remove(d / "fonts/wellwaitfree.ttf");
+    fs::create_symlink(elsewhere / "Comfortaa-Bold.ttf", d / "fonts/wellwaitfree.ttf");
+  };
+  const std::vector<Case> cases{
+      {"linked to the same bytes", true,
+       link_to(fs::path(BUZZ_DATA_DIR) / "fonts/wellwaitfree.ttf"), ""},
+      {"its package updated", true, updated, ""},
+      {"its package removed", true, link_to("/nonexistent/Comfortaa-Bold.ttf"),
+       "fonts/wellwaitfree.ttf is missing"},
+      {"a folder in its place", true, link_to(fs::temp_directory_path()),
+       "fonts/wellwaitfree.ttf is a folder, not a file"},
+      // The mark, not the link, is what lets other bytes through.
+      {"updated behind a link the manifest does not mark", false, updated,
+       "fonts/wellwaitfree.ttf has "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = copy_of_data();
+    const fs::path elsewhere = data.parent_path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::vector<ManifestEntry> entries = list_data_files(data, {"images", "sounds", "fonts"});
+    for (ManifestEntry& e : entries) e.system = c.system && e.path == "fonts/wellwaitfree.ttf";
+    const std::string manifest = manifest_text(entries);
+    EXPECT_EQ(manifest.find("\nsystem  fonts/wellwaitfree.ttf\n") != std::string::npos, c.system);
+    write_text(data / "MANIFEST", manifest);
+    c.set_up(data, elsewhere);
+    const auto problem = verify_data_dir(data, 2);
+    if (c.said.empty()) {
+      EXPECT_EQ(problem, std::nullopt) << *problem;
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find(c.said), std::string::npos) << *problem;
+    }
+    fs::remove_all(elsewhere);
+    fs::remove_all(data);
+  }
+  // A system line is held to the same paths as every other.
+  const fs::path data = copy_of_data();
+  write_text(data / "MANIFEST", manifest_text({ManifestEntry{"../../etc/passwd", 0, "", true}}));
+  const auto problem = verify_data_dir(data);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find("line 2 is malformed: the path must be relative"), std::string::npos)
+      << *problem;
+  fs::remove_all(data);
+}
+
 TEST(DataCheck, NoVerifyLetsAHandEditedPictureThrough) {
   const fs::path data = copy_of_data();
   // Paint the menu's top-left corner magenta, as someone touching up the picture would.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/files.hpp"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t HASH_DIGITS = 64;
+// How a line for a file the system provides begins: "system  <path>".
+constexpr std::string_view SYSTEM_MARK = "system  ";
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -80,6 +83,16 @@ bool is_safe_path(const std::string& path) {
 
 // One manifest line, or the reason it is not one.
 std::optional<ManifestEntry> parse_line(const std::string& line, std::string& why) {
+  if (line.starts_with(SYSTEM_MARK)) {
+    ManifestEntry entry;
+    entry.system = true;
+    entry.path = line.substr(SYSTEM_MARK.size());
+    if (!is_safe_path(entry.path)) {
+      why = "the path must be relative and inside the data folder";
+      return std::nullopt;
+    }
+    return entry;
+  }
   // <hash>  <size>  <path>
   if (line.size() < HASH_DIGITS + 2 || line.compare(HASH_DIGITS, 2, "  ") != 0) {
     why = "expected '<sha256>  <size>  <path>'";
@@ -118,6 +131,8 @@ std::optional<std::string> check_entry(const fs::path& data_dir, const ManifestE
   const fs::path file = data_dir / entry.path;
   const std::string name = utf8_of(file);
   if (const auto why = not_a_file(file)) return prefix + name + " " + *why;
+  // Its package's updates bring other bytes; a font that does not load is named when it opens.
+  if (entry.system) return std::nullopt;
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(file, ec);
   if (ec) return prefix + "cannot read " + name + ": " + ec.message();
@@ -182,7 +197,11 @@ std::vector<ManifestEntry> list_data_files(const fs::path& data_dir,
 std::string manifest_text(const std::vector<ManifestEntry>& entries) {
   std::string lines;
   for (const ManifestEntry& e : entries) {
-    lines += e.sha256 + "  " + std::to_string(e.size) + "  " + e.path + "\n";
+    if (e.system) {
+      lines += std::string(SYSTEM_MARK) + e.path + "\n";
+    } else {
+      lines += e.sha256 + "  " + std::to_string(e.size) + "  " + e.path + "\n";
+    }
   }
   return head_line(lines, entries.size()) + lines;
 }

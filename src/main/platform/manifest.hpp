@@ -7,6 +7,9 @@
 //   count <number of file lines>  sha256 <SHA-256 of the text of the file lines>
 // then holds one line per file, sorted by path:
 //   <sha256, 64 lowercase hex digits>  <size in bytes>  <path relative to the data folder>
+// or, for a file the system provides (Debian's package links fonts/wellwaitfree.ttf to the font
+// of fonts-comfortaa), a line with no size and hash, since that package's updates change them:
+//   system  <path relative to the data folder>
 // The manifest does not list itself.
 #pragma once
 
@@ -24,6 +27,7 @@ struct ManifestEntry {
   std::string path;  // relative, '/'-separated
   std::uintmax_t size = 0;
   std::string sha256;
+  bool system = false;  // another package's file: checked to be there and a file, nothing more
 };
 
 // Why `file` cannot be read as a regular file ("is missing", "is a folder, not a file", "is a loop

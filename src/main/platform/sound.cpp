@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/paths.hpp"
+#include "platform/sound_probe.hpp"
 
 namespace buzz {
 
@@ -26,6 +27,7 @@ bool open_mixer() {
 }  // namespace
 
 Audio::Audio(bool quiet) {
+  quiet_sound_probing();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (!quiet)
       std::fprintf(stderr, "buzzabout: no audio device (%s); playing silently\n", SDL_GetError());
