@@ -38,9 +38,15 @@ namespace buzz::test_support {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A file's text; empty when it cannot be read, as when it belongs to a process in /proc that
+// ended while it was read (libstdc++ throws from the middle of the read then).
 inline std::string read_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  try {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 // How a child ended.
