@@ -21,6 +21,8 @@ struct CliCase {
   bool verify = true;
   std::optional<std::string> frame_log = std::nullopt;
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineTable : public ::testing::TestWithParam<CliCase> {};
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.hpp"
+
 namespace buzz {
 namespace {
 
@@ -37,13 +39,8 @@ void make_build_root(const fs::path& dir) {
 class DataSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int count = 0;  // parameterised test names hold a slash: number the folders instead
-    root_ = fs::temp_directory_path() /
-            ("buzz-data-" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = test_support::test_folder();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path root_;
 };
@@ -69,6 +66,8 @@ struct SearchCase {
   const char* found;               // relative to the fixture's root; null when nothing is found
   std::vector<std::string> tried;  // origins, in order
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class DataSearchTable : public DataSearchTest, public ::testing::WithParamInterface<SearchCase> {};
 

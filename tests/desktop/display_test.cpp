@@ -15,6 +15,8 @@ struct DisplayCase {
   DisplayEnv env;
   const char* problem;  // null: the game starts
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayTable : public ::testing::TestWithParam<DisplayCase> {};
 

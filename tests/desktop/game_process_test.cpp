@@ -25,6 +25,8 @@ struct StartCase {
   std::string err;  // the whole of stderr, or the start of it when err_is_prefix
   bool err_is_prefix = false;
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class StartTable : public ::testing::TestWithParam<StartCase> {};
 
@@ -35,7 +37,6 @@ TEST_P(StartTable, AnswersOnOneLineAndExitsWithItsStatus) {
   const fs::path dir = test_dir("start");
   Child child(argv, with(base_env(), c.env), dir);
   const Ended ended = child.wait();
-  fs::remove_all(dir);
   ASSERT_FALSE(ended.hung) << "the game kept running: " << ended.err;
   ASSERT_TRUE(ended.exited) << "ended by signal " << ended.signal;
   EXPECT_EQ(ended.code, c.code) << ended.err;
@@ -117,7 +118,6 @@ TEST(GameHelp, ShowsTheBuildDataInUseWhenRunFromTheBuildTree) {
   const fs::path dir = test_dir("help");
   Child child({game, "--help"}, base_env(), dir);
   const Ended ended = child.wait();
-  fs::remove_all(dir);
   ASSERT_TRUE(ended.exited);
   EXPECT_EQ(ended.code, 0);
   EXPECT_EQ(ended.out.rfind(usage, 0), 0u) << ended.out;
@@ -169,7 +169,6 @@ class OnAnXServer : public ::testing::TestWithParam<int> {
   void TearDown() override {
     kill(server_->pid(), SIGTERM);
     server_->wait();
-    fs::remove_all(dir_);
   }
 
   std::vector<std::string> display_env() const {
@@ -239,7 +238,6 @@ TEST_P(OnAnXServer, StopSignalEndsThePlayingGameAtOnceAndFinishesItsRecording) {
   ASSERT_FALSE(ended.hung) << "the game did not stop";
   EXPECT_EQ(ended.signal, GetParam()) << "exit status " << ended.code << ": " << ended.err;
   expect_a_recording_that_replays(recording, "\nmove ");
-  fs::remove_all(dir);
 }
 
 // The X server itself gone, as when a session ends or a remote display drops: Xlib ends the game
@@ -256,7 +254,6 @@ TEST_P(WithTheDisplayKilled, TheRecordingIsFinished) {
   const Ended ended = child.wait(std::chrono::seconds(10));
   ASSERT_FALSE(ended.hung) << "the game outlived its display";
   expect_a_recording_that_replays(recording, "\nmove ");
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(LostDisplay, WithTheDisplayKilled, ::testing::Values(SIGKILL, SIGTERM),
@@ -316,7 +313,6 @@ TEST_P(OnAnXServer, StopSignalEndsTheGameWhileItsErrorBoxIsUpAndClosesTheBox) {
     if (shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_FALSE(shown) << "the error box is still on the screen";
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OnAnXServer, ::testing::Values(SIGTERM, SIGINT, SIGHUP),

@@ -61,7 +61,6 @@ TEST(ReplayCheck, LinesThatCannotBePlayedAreRefusedBeforeTheWindow) {
     EXPECT_EQ(ended.err.rfind("buzzabout: " + file.string() + ": " + c.said, 0), 0u) << ended.err;
     EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << "one line: " << ended.err;
   }
-  fs::remove_all(dir);
 }
 
 TEST(ReplayCheck, AHugeReplayIsReadInLittleMemory) {
@@ -82,7 +81,7 @@ TEST(ReplayCheck, AHugeReplayIsReadInLittleMemory) {
   }
   ASSERT_GE(fs::file_size(file), 200u << 20);
   const Ended ended = replay(dir, file);
-  fs::remove_all(dir);
+  fs::remove(file);  // 200 MB, not worth keeping even for a failure
   ASSERT_TRUE(ended.exited) << ended.err;
   EXPECT_EQ(ended.code, 2) << ended.err;
   EXPECT_NE(ended.err.find("unknown command: jump"), std::string::npos) << ended.err;

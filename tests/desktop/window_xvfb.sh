@@ -13,7 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb_screen.sh"
 SDL_AUDIODRIVER=dummy "$game" >"$work/out" 2>&1 &
 game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no window appeared"; cat "$work/out"; exit 1; }
-sleep 1.5  # the first frames
+wait_for_rest || { echo "the menu never stood still"; cat "$work/out"; exit 1; }
 
 window_geometry "$window" || { cat "$work/out"; exit 1; }
 echo "window at $X,$Y, $WIDTH x $HEIGHT"
@@ -37,17 +37,21 @@ differing() {  # pixels that differ between two screenshots
   compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
 }
 shot still1
-sleep 1
+sleep 1  # nothing is to happen here: a bounded look is all there is to wait for
 shot still2
 # "Играть" is at (200, 80) in the picture.
 xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
-sleep 1.2
-shot clicked
+# The curtain closing over most of the window, within 20 s.
+moved=0
+for _ in $(seq 100); do
+  shot clicked
+  moved="$(differing still2 clicked)"
+  (( $(whole "$moved") >= WIDTH * HEIGHT / 4 )) && break
+  sleep 0.2
+done
 
 idle="$(differing still1 still2)"
-moved="$(differing still2 clicked)"
 echo "pixels changed: $idle with no click, $moved after the click"
 if (( ${idle%.*} > 1000 )); then echo "the menu changed by itself"; exit 1; fi
-# The curtain covers most of the window a second after the click.
-if (( ${moved%.*} < WIDTH * HEIGHT / 4 )); then echo "the click did not start the curtain"; exit 1; fi
+if (( $(whole "$moved") < WIDTH * HEIGHT / 4 )); then echo "the click did not start the curtain"; exit 1; fi
 echo "ok"

@@ -1,10 +1,23 @@
 # Sourced by the window tests: a fresh Xvfb screen of 1366 x 768 (or $XVFB_SCREEN, such as
-# 1280x720) in a temporary folder ($work),
-# DISPLAY pointing at it, and both it and the game ($game_pid) stopped on exit.
+# 1280x720) in a temporary folder ($work, removed when the test passes or is skipped and kept,
+# said on stderr, when it fails), HOME and XDG_STATE_HOME inside it, DISPLAY pointing at the
+# screen, and both it and the game ($game_pid) stopped on exit.
 # -noreset: an X server resets itself when its last client leaves, and a game started while it
 # does (one game ending, the next starting) can find no display to connect to.
-work="$(mktemp -d)"
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+work="$(mktemp -d "${TMPDIR:-/tmp}/buzz-$(basename "$0" .sh)-XXXXXXXX")"
+end_screen() {
+  local status=$?
+  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  if (( status == 0 || status == 77 )); then
+    rm -rf "$work"
+  else
+    echo "the failed test's files are kept in $work" >&2
+  fi
+}
+trap end_screen EXIT
+# Nothing the game or the tools write reaches the player's own home or state folders.
+export HOME="$work/home" XDG_STATE_HOME="$work/state"
+mkdir -p "$HOME" "$XDG_STATE_HOME"
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1366x768}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -45,4 +58,22 @@ window_geometry() {
     return 1
   }
   eval "$shell"
+}
+# A count `compare -metric AE` printed (it writes a million as 1e+06) as a whole number.
+whole() { printf '%.0f\n' "${1%% *}"; }
+# Waits up to 20 s for the screen to show a drawn picture (many colours, not the bare screen)
+# that stands still across two screenshots, as the menu does once its first frames are up.
+wait_for_rest() {
+  local before="" n
+  for n in $(seq 100); do
+    import -window root "$work/rest$n.png"
+    if [ -n "$before" ] && (( $(identify -format '%k' "$work/rest$n.png") > 100 )); then
+      local d
+      d="$(compare -metric AE "$before" "$work/rest$n.png" null: 2>&1 || true)"
+      (( $(whole "$d") == 0 )) && return 0
+    fi
+    before="$work/rest$n.png"
+    sleep 0.2
+  done
+  return 1
 }

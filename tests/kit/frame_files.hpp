@@ -12,6 +12,7 @@
 
 #include "platform/gfx.hpp"
 #include "platform/sdl.hpp"
+#include "test_folder.hpp"
 
 namespace buzz::testing {
 
@@ -45,21 +46,14 @@ inline void put_pixel(SDL_Surface* s, int x, int y, SDL_Color c) {
   p[3] = c.a;
 }
 
-// A data folder of its own for one test, removed afterwards.
+// A data folder of its own for one test, inside the test's folder (test_folder.hpp).
 class DataDir {
  public:
   DataDir() {
     sdl_up();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "buzz-frames-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-      ADD_FAILURE() << "cannot make a temporary folder";
-    }
-    root_ = tmpl;
+    static int count = 0;
+    root_ = test_support::test_folder("data-" + std::to_string(++count));
     std::filesystem::create_directories(root_ / "images");
-  }
-  ~DataDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
   DataDir(const DataDir&) = delete;
   DataDir& operator=(const DataDir&) = delete;

@@ -7,6 +7,7 @@
 
 #include "kit/button.hpp"
 #include "kit/screen_canvas.hpp"
+#include "test_folder.hpp"
 
 namespace buzz {
 namespace {
@@ -178,8 +179,7 @@ TEST_F(OutlinedTextTest, EmptyTextDrawsNothing) {
 }
 
 TEST(OutlinedTextFontTest, MissingFontNamesTheFile) {
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "buzz-no-font";
-  std::filesystem::create_directories(empty);
+  const std::filesystem::path empty = test_support::test_folder("no-font");
   Screen screen(100, 100, kBackground, empty);
   try {
     draw_outlined_text(screen.gfx, "Тише", 20, kFace, kOutline, {50, 50});

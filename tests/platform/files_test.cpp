@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/paths.hpp"
+#include "test_folder.hpp"
 
 namespace buzz {
 namespace {
@@ -22,15 +23,9 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           path_from_utf8(std::string("buzz-files-") + test->name() + "-проба");
-    fs::remove_all(dir_);
+    // A name out of ASCII, inside the test's own folder.
+    dir_ = test_support::test_folder() / path_from_utf8("проба");
     fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   static std::string read(const fs::path& file) {

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_folder.hpp"
+
 namespace buzz {
 namespace {
 
@@ -61,11 +63,8 @@ class Begun {
 class PreloaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("buzz-preload-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = test_support::test_folder();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // A PNG `width` pixels wide, so that each fixture is told apart by its size.
   std::string picture(const std::string& name, int width) {

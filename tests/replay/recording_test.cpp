@@ -164,7 +164,6 @@ TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
   struct stat info {};
   ASSERT_EQ(stat((dir / "state/buzzabout/replays").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u) << "the state folder is the player's alone";
-  fs::remove_all(dir);
 }
 
 std::size_t count_lines(const std::string& text, const std::string& line) {
@@ -324,7 +323,6 @@ TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates)
   ASSERT_EQ(files.size(), 1u);
   ASSERT_EQ(play.games.size(), 1u);
   expect_game_replays(play, play.games[0], files[0]);
-  fs::remove_all(dir);
 }
 
 // Quick games: the curtain down, Escape, a click on the result, back to the menu.
@@ -367,7 +365,6 @@ TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
   EXPECT_TRUE(fs::is_symlink(ring / "2000-01-01T00-00-00-game-001.buzz"));
   EXPECT_EQ(read_text(dir / "elsewhere.txt"), "keep me");
   EXPECT_EQ(read_text(ring / "notes.txt"), "mine");
-  fs::remove_all(dir);
 }
 
 struct FailureCase {
@@ -376,6 +373,8 @@ struct FailureCase {
   const char* session_file;  // relative to the test's folder, or absolute
   const char* said;
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -400,7 +399,6 @@ TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("buzzabout: ", 0), 0u) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,7 +455,6 @@ TEST(Header, AnotherVersionOrDataSetIsSaidBeforeTheReplayRuns) {
           << run.err;
     }
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -352,8 +352,8 @@ TEST(DataCheck, ThreadsNameTheFirstDamagedFileInTheManifestsOrder) {
 
 // The game itself checks before its window is shown: beside its start, on threads of its own,
 // and it waits for the answer before the window is shown or any other failure is said. It reads
-// the data in the working folder, so it runs inside the damaged copy; `timeout` ends it should it
-// ever go on to play instead.
+// the data in the working folder, so it runs inside the damaged copy; the deadline ends it should
+// it ever go on to play instead.
 TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
   const char* const damaged[] = {
       // Loaded only when a game starts, or after the menu is up.
@@ -368,15 +368,12 @@ TEST(DataCheck, TheGameStopsOnADamagedFolderBeforeItsWindowOpens) {
     const fs::path data = copy_of_data();
     const auto file = data / name;
     cut_to(file, fs::file_size(file) / 3);
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" +
-                            std::string(BUZZ_GAME_EXE) + "' --data '" + data.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    for (int ch; (ch = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(ch));
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const Ended ended = run_program({BUZZ_GAME_EXE, "--data", data.string()}, std::nullopt,
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                                    std::chrono::seconds(60));
+    const std::string& out = ended.out;
+    ASSERT_TRUE(ended.exited) << ended.how() << ": " << out;
+    EXPECT_EQ(ended.code, 1) << out;
     EXPECT_EQ(out.rfind("buzzabout: damaged data: ", 0), 0u) << out;
     EXPECT_NE(out.find(name), std::string::npos) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one line: " << out;

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "child_process.hpp"
+#include "test_folder.hpp"
 
 namespace buzz::script_testing {
 
@@ -27,18 +27,33 @@ struct RunResult {
   std::string err;
 };
 
-// A test's own folder. Process ids come round again: a folder of the same name met for the first
-// time in this process is left over from an earlier run (it held screenshots, which the driver
-// rightly refuses to write over), so it is emptied first.
-inline std::filesystem::path temp_dir() {
-  static std::set<std::filesystem::path> made;
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::temp_directory_path() /
-             ("buzz-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-              std::to_string(getpid()));
-  if (made.insert(dir).second) std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+using test_support::Ended;
+
+// How long a driver run may take before it counts as hung (and is killed): far beyond the longest
+// script here, under the sanitizers too.
+inline constexpr std::chrono::seconds DRIVER_DEADLINE{240};
+
+// A test's own folder, gone when the test passes (test_folder.hpp).
+inline std::filesystem::path temp_dir() { return test_support::test_folder(); }
+
+// The environment a driver or game started by a test gets: this one's, with a home and state
+// folder inside the test's own.
+inline std::vector<std::string> child_env(const std::vector<std::string>& more = {}) {
+  std::vector<std::string> overrides = test_support::own_homes(temp_dir());
+  overrides.insert(overrides.end(), more.begin(), more.end());
+  return test_support::environment_with(overrides);
+}
+
+// Runs a program with the given arguments and waits for it; its stdout and stderr together are
+// `out`. A child still running at the deadline is killed and counts as hung.
+inline Ended run_program(const std::vector<std::string>& argv,
+                         const std::optional<std::filesystem::path>& cwd = std::nullopt,
+                         const std::vector<std::string>& more_env = {},
+                         std::chrono::seconds deadline = DRIVER_DEADLINE) {
+  test_support::ChildProcess child({argv, child_env(more_env), cwd, test_support::Stream::null(),
+                                    test_support::Stream::pipe(),
+                                    test_support::Stream::as_stdout()});
+  return child.wait(deadline);
 }
 
 inline void sort_line(const std::string& line, RunResult& r) {
@@ -59,8 +74,8 @@ inline std::filesystem::path shots_dir() {
 }
 
 // Runs a whole script on the given data folder, its shots going to shots_dir(); stdout parsed
-// line by line, stderr kept. `shell_setup` runs in the driver's shell first (`ulimit -f 4;` to
-// cap the file size).
+// line by line, stderr kept. `shell_setup` runs in a shell that then becomes the driver
+// (`ulimit -f 4;` to cap the file size).
 inline RunResult run_script_on(const std::filesystem::path& data, const std::string& script,
                                const std::vector<std::string>& args = {},
                                const std::string& shell_setup = "") {
@@ -68,27 +83,24 @@ inline RunResult run_script_on(const std::filesystem::path& data, const std::str
   const auto script_file = dir / "script.txt";
   const auto err_file = dir / "stderr.txt";
   std::ofstream(script_file, std::ios::binary) << script;
-  std::string cmd = shell_setup + " exec '" + BUZZ_SCRIPT_EXE + "' --data '" + data.string() +
-                    "' --shots '" + shots_dir().string() + "'";
-  for (const auto& a : args) cmd += " " + a;
-  cmd += " '" + script_file.string() + "' 2>'" + err_file.string() + "'";
-  RunResult r;
-  FILE* out = popen(cmd.c_str(), "r");
-  if (!out) throw std::runtime_error("cannot start the driver");
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c == '\n') {
-      sort_line(line, r);
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(c));
-    }
+  std::vector<std::string> argv{BUZZ_SCRIPT_EXE, "--data", data.string(), "--shots",
+                                shots_dir().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(script_file.string());
+  if (!shell_setup.empty()) {
+    // The driver's own arguments stay words of their own: "$0" "$@" in the shell.
+    argv.insert(argv.begin(), {"/bin/sh", "-c", shell_setup + " exec \"$0\" \"$@\""});
   }
-  sort_line(line, r);
-  const int status = pclose(out);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream e(err_file);
-  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  test_support::ChildProcess child({argv, child_env(), std::nullopt, test_support::Stream::null(),
+                                    test_support::Stream::pipe(),
+                                    test_support::Stream::to_file(err_file)});
+  const Ended ended = child.wait(DRIVER_DEADLINE);
+  RunResult r;
+  std::istringstream out(ended.out);
+  for (std::string line; std::getline(out, line);) sort_line(line, r);
+  r.status = ended.exited ? ended.code : -1;
+  r.err = ended.err;
+  if (!ended.exited) ADD_FAILURE() << "the driver " << ended.how() << ": " << ended.err;
   return r;
 }
 
@@ -100,46 +112,24 @@ inline RunResult run_script(const std::string& script, const std::vector<std::st
 // The driver on the other end of two pipes, for scripts that decide as they go.
 class LiveDriver {
  public:
-  explicit LiveDriver(const std::vector<std::string>& args = {}) {
-    int to_child[2];
-    int from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to_child[0], 0);
-      dup2(from_child[1], 1);
-      close(to_child[1]);
-      close(from_child[0]);
-      std::vector<std::string> argv_s{BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR};
-      argv_s.insert(argv_s.end(), args.begin(), args.end());
-      argv_s.push_back("-");
-      std::vector<char*> argv;
-      for (auto& a : argv_s) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    in_ = fdopen(to_child[1], "w");
-    out_ = fdopen(from_child[0], "r");
-  }
+  // How long one answer may take.
+  static constexpr std::chrono::seconds ANSWER_DEADLINE{120};
+
+  explicit LiveDriver(const std::vector<std::string>& args = {})
+      : child_({argv_of(args), child_env(), std::nullopt, test_support::Stream::pipe(),
+                test_support::Stream::pipe(), test_support::Stream::inherit()}) {}
 
   ~LiveDriver() {
-    if (in_) std::fclose(in_);
-    if (out_) std::fclose(out_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
+    child_.close_input();
+    const Ended ended = child_.wait(ANSWER_DEADLINE);
+    if (ended.hung) ADD_FAILURE() << "the driver did not end after its input did";
   }
 
   LiveDriver(const LiveDriver&) = delete;
   LiveDriver& operator=(const LiveDriver&) = delete;
 
   void send(const std::string& line) {
-    std::fputs((line + "\n").c_str(), in_);
-    std::fflush(in_);
+    if (!child_.write(line + "\n")) throw std::runtime_error("the driver ended early");
   }
 
   // Sends `state` and reads up to its answer; sound lines on the way are kept.
@@ -159,18 +149,23 @@ class LiveDriver {
   std::vector<json> sounds;
 
  private:
+  static std::vector<std::string> argv_of(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back("-");
+    return argv;
+  }
+
   std::string read_line() {
-    std::string line;
-    for (int c; (c = std::fgetc(out_)) != EOF;) {
-      if (c == '\n') return line;
-      line.push_back(static_cast<char>(c));
+    if (auto line = child_.read_line(ANSWER_DEADLINE)) return *line;
+    if (child_.timed_out()) {
+      throw std::runtime_error("the driver gave no answer within " +
+                               std::to_string(ANSWER_DEADLINE.count()) + " s");
     }
     throw std::runtime_error("the driver ended early");
   }
 
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;
-  FILE* out_ = nullptr;
+  test_support::ChildProcess child_;
 };
 
 // Sound lines of one kind ("play" or "fade") for one sound name.

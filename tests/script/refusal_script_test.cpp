@@ -152,13 +152,13 @@ TEST(RefusalScript, AShotNeedsAFolderAndARecordingTakesNone) {
   const auto script = dir / "r.buzz";
   const auto run_plain = [&](const std::string& text, const std::string& args) {
     std::ofstream(script, std::ios::binary) << text;
-    const std::string cmd = "cd '" + dir.string() + "' && '" + BUZZ_SCRIPT_EXE + "' --data '" +
-                            BUZZ_DATA_DIR + "' " + args + " '" + script.string() + "' 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    for (int c; (c = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(c));
-    const int status = pclose(p);
-    return std::make_pair(WEXITSTATUS(status), out);
+    // `args` holds at most one option and its folder.
+    std::vector<std::string> argv{BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR};
+    if (!args.empty()) argv.insert(argv.end(), {"--shots", args});
+    argv.push_back(script.string());
+    const Ended ended = run_program(argv, dir);
+    EXPECT_TRUE(ended.exited) << ended.how();
+    return std::make_pair(ended.code, ended.out);
   };
   // Without --shots nothing is written, not even into the folder the driver runs in.
   const auto [status, out] = run_plain("frames 2\nshot notes.txt\n", "");
@@ -170,7 +170,7 @@ TEST(RefusalScript, AShotNeedsAFolderAndARecordingTakesNone) {
   // A recording (its first line says so) only plays, --shots or not.
   const auto [replay_status, replay_out] =
       run_plain("# Buzzabout replay: the whole session\nframes 2\nshot notes.txt\n",
-                "--shots '" + dir.string() + "'");
+                dir.string());
   EXPECT_EQ(replay_status, 2);
   EXPECT_NE(replay_out.find("line 3: a replay only plays"), std::string::npos) << replay_out;
   EXPECT_FALSE(std::filesystem::exists(dir / "notes.txt"));
@@ -201,12 +201,10 @@ TEST(RefusalScript, TheScriptIsReadWithinBounds) {
   EXPECT_EQ(run_script("frames 1 #" + std::string(4000, ' ') + "\nstate\n").status, 0);
 
   // What cannot be read at all is not an empty script: a folder is said, with status 1.
-  const std::string cmd = std::string("'") + BUZZ_SCRIPT_EXE + "' --data '" + BUZZ_DATA_DIR +
-                          "' '" + temp_dir().string() + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string said;
-  for (int c; (c = std::fgetc(p)) != EOF;) said.push_back(static_cast<char>(c));
-  EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << said;
+  const Ended ended = run_program({BUZZ_SCRIPT_EXE, "--data", BUZZ_DATA_DIR, temp_dir().string()});
+  const std::string& said = ended.out;
+  EXPECT_TRUE(ended.exited) << ended.how();
+  EXPECT_EQ(ended.code, 1) << said;
   EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
 }
 

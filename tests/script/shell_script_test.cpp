@@ -148,15 +148,11 @@ TEST(ShellScript, AMissingOrBrokenFileNamesItselfAndExitsWithOne) {
     std::filesystem::copy(BUZZ_DATA_DIR, data, std::filesystem::copy_options::recursive);
     std::filesystem::remove(data / c.file);
     if (c.broken) std::ofstream(data / c.file) << "not really a picture or a sound";
-    const std::string cmd = std::string("'") + BUZZ_SCRIPT_EXE + "' --data '" + data.string() +
-                            "' --no-verify /dev/null 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    for (int ch; (ch = std::fgetc(p)) != EOF;) out.push_back(static_cast<char>(ch));
-    const int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    const Ended ended = run_program({BUZZ_SCRIPT_EXE, "--data", data.string(), "--no-verify",
+                                     "/dev/null"});
+    const std::string& out = ended.out;
+    EXPECT_TRUE(ended.exited) << ended.how();
+    EXPECT_EQ(ended.code, 1) << out;
     EXPECT_NE(out.find(c.file), std::string::npos) << out;
   }
 }

@@ -90,6 +90,8 @@ struct HarnessCase {
   int commands;          // accepted by the driver's reading
   std::uint64_t frames;  // run
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const HarnessCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptHarness : public menu_testing::MenuFixture,
                       public ::testing::WithParamInterface<HarnessCase> {};
@@ -137,6 +139,8 @@ struct AgreementCase {
   bool recording;
   bool agree;
 };
+// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
+void PrintTo(const AgreementCase& c, std::ostream* os) { *os << c.name; }
 
 class Readings : public ::testing::TestWithParam<AgreementCase> {};
 
