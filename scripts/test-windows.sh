@@ -176,7 +176,9 @@ window_shot() {
 }
 
 mkdir -p "$work/window"
-SDL_AUDIODRIVER=dummy setsid "$linux/src/main/buzzabout" > "$work/window/linux.out" 2>&1 &
+# Its own state folder: nothing of the player's replays is touched.
+XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy setsid "$linux/src/main/buzzabout" \
+  > "$work/window/linux.out" 2>&1 &
 game_pid=$!
 linux_window=$(window_shot '^Buzzabout$' "$work/window/linux-menu.png")
 kill -- -"$game_pid" 2>/dev/null
