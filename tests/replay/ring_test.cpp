@@ -157,7 +157,8 @@ TEST_P(OtherClock, TheGamesJustPlayedAreKept) {
     const std::string name = replay::ring_file_name(1'800'000'000 + c.named_ahead + 60 * i, i + 1);
     std::ofstream(ring / name) << "# Buzzabout replay: from another clock\nframes 1\n";
     // In the order they were made, a second apart.
-    const auto written = c.written_ahead ? now + std::chrono::hours(24 * 365 * 5) : now - std::chrono::hours(1);
+    const auto written = c.written_ahead ? now + std::chrono::seconds(c.named_ahead)
+                                         : now - std::chrono::hours(1);
     fs::last_write_time(ring / name, written + std::chrono::seconds(i));
     earlier.insert(name);
   }
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"named_years_later", 4 * 365 * 24 * HOURS, false},
         // UTC+12 an hour ago, against a game at UTC.
         ClockCase{"named_in_another_time_zone", 11 * HOURS, false},
-        ClockCase{"written_under_a_clock_since_set_back", 4 * 365 * 24 * HOURS, true}),
+        ClockCase{"written_under_a_clock_since_set_back", 4 * 365 * 24 * HOURS, true},
+        ClockCase{"written_under_a_clock_set_back_by_minutes", 5 * 60, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A disk that fills up during the first of three games: a tmpfs of 64 KB with two pages left (as

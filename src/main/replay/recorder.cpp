@@ -228,8 +228,12 @@ void Recorder::end_game() {
     if (const int error = close_file(fd); error != 0) {
       say_ring_write_failure(error);  // a write that failed late says so here
     } else {
+      // This run's last games stay whatever the times of the files around them say (a clock
+      // set back a little makes the new ones look older than the last ones before it).
+      played_.push_back(game_file_);
+      if (played_.size() > options_.ring_size) played_.erase(played_.begin());
       try {
-        prune_ring(*options_.ring, options_.ring_size, game_file_);
+        prune_ring(*options_.ring, options_.ring_size, played_);
       } catch (const std::exception&) {
         // The folder cannot be read through: the old files stay; the new one is written.
       }

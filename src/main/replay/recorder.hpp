@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame_observer.hpp"
 #include "platform/files.hpp"
@@ -96,6 +97,7 @@ class Recorder : public FrameObserver {
   Output session_out_;
   Output game_out_;
   std::string game_file_;            // its name in the ring's folder
+  std::vector<std::string> played_;  // the files of this run's last games, the newest last
   std::uint64_t game_head_bytes_ = 0;  // its header: the state the game starts from
   std::string bytes_;  // on their way to a file
   bool recording_session_ = false;

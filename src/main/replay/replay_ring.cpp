@@ -94,7 +94,7 @@ RingFile create_ring_file(const fs::path& dir, std::time_t started, int game) {
   throw std::runtime_error(errno_text(last_error));
 }
 
-void prune_ring(const fs::path& dir, std::size_t keep, const std::string& spare) {
+void prune_ring(const fs::path& dir, std::size_t keep, const std::vector<std::string>& spare) {
   struct Found {
     std::string name;
     bool ahead;  // written under a clock since set back
@@ -120,10 +120,15 @@ void prune_ring(const fs::path& dir, std::size_t keep, const std::string& spare)
     if (a.written != b.written) return a.written < b.written;
     return a.name < b.name;
   });
+  // The games just played go last, and the newest of them never.
+  const auto spared = [&](const Found& f) {
+    return std::find(spare.begin(), spare.end(), f.name) != spare.end();
+  };
+  std::stable_partition(files.begin(), files.end(), [&](const Found& f) { return !spared(f); });
   std::size_t excess = files.size() - keep;
   for (const Found& f : files) {
     if (excess == 0) break;
-    if (f.name == spare) continue;
+    if (!spare.empty() && f.name == spare.back()) continue;
     // In use (another game writing it, or held open on Windows) or not ours to remove: it stays.
     if (remove_unused_file(dir / path_from_utf8(f.name)) == 0) --excess;
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace buzz::replay {
 
@@ -44,8 +45,10 @@ inline constexpr int AHEAD_MINUTES = 10;
 
 // The oldest ring files beyond `keep` removed, oldest by their time of writing (not by their
 // names, which follow the local clock of the game that made them): only names the ring makes,
-// only regular files, never `spare` (the file just finished) nor a file another game is still
-// writing. Files in use count toward `keep`; one that cannot be removed is passed over.
-void prune_ring(const std::filesystem::path& dir, std::size_t keep, const std::string& spare = {});
+// only regular files, never a file another game is still writing. `spare` names the games just
+// played, the last of them last: they go only when nothing else can, and the last one never.
+// Files in use count toward `keep`; one that cannot be removed is passed over.
+void prune_ring(const std::filesystem::path& dir, std::size_t keep,
+                const std::vector<std::string>& spare = {});
 
 }  // namespace buzz::replay
