@@ -141,6 +141,9 @@ void run_replay(App& app, const fs::path& file, const std::string& data_sha256) 
   script::CommandStream commands(reader, script::ScriptUse::Replay);
   replay::ReplayPlayer player(app);
   player.play(commands, [] { return stop_signal() != 0; });
+  if (const auto cut = commands.cut_line()) {
+    std::fprintf(stderr, "%s: %s\n", program, script::ends_early_text(*cut).c_str());
+  }
 }
 
 // The watcher of a live run, for as long as the run lasts.

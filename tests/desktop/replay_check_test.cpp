@@ -90,5 +90,27 @@ TEST(ReplayCheck, AHugeReplayIsReadInLittleMemory) {
   EXPECT_LT(usage.ru_maxrss, 150 * 1024) << "kilobytes at most";
 }
 
+// A recording cut in its last line (the game that wrote it met a full disk, or was killed as it
+// wrote) plays in the game to its last whole line, which says that it ends early. No window is
+// needed to watch it here: SDL's dummy video driver stands in for one.
+TEST(ReplayCheck, AReplayCutInItsLastLinePlaysToTheLineBefore) {
+  const fs::path dir = test_dir("replay-cut");
+  fs::create_directories(dir);
+  const fs::path file = dir / "game.buzz";
+  std::ofstream(file, std::ios::binary) << header << "dt 1/60\nmove 600 600\nframes 6\nfr";
+  std::vector<std::string> env;  // a home of the test's own in place of the player's
+  for (const std::string& v : base_env()) {
+    if (v.rfind("HOME=", 0) != 0) env.push_back(v);
+  }
+  env = with(env, {"SDL_VIDEODRIVER=dummy", "HOME=" + (dir / "home").string(),
+                   "XDG_STATE_HOME=" + (dir / "state").string()});
+  Child child({game, "--replay", file.string()}, env, dir);
+  const Ended ended = child.wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.exited) << ended.err;
+  EXPECT_EQ(ended.code, 0) << ended.err;
+  EXPECT_EQ(ended.err, "buzzabout: this replay ends early: its last line (5) is cut\n");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace buzz::desktop_testing

@@ -1,6 +1,6 @@
 // Recordings replay exactly: a session played through the real shell with the recorder on runs
 // through buzzabout-script to the very states and sounds it had, and so does each game's own file
-// from the ring; the ring keeps the last games; failures to write are said once.
+// from the ring. (The ring's clean-up and failed writes: ring_test.cpp.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "../script/driver_process.hpp"
-#include "recorded_play.hpp"
+#include "recorded_files.hpp"
 
 namespace buzz::replay_testing {
 namespace {
@@ -16,32 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using script_testing::run_script;
 using script_testing::temp_dir;
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<fs::path> ring_files(const fs::path& dir) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (replay::is_ring_file_name(entry.path().filename().string())) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-replay::RecorderOptions options_in(const fs::path& dir) {
-  replay::RecorderOptions o;
-  o.session_file = dir / "session.buzz";
-  o.ring = dir / "state/buzzabout/replays";
-  o.version = BUZZ_VERSION;
-  o.data_sha256 = script::manifest_sha256(BUZZ_DATA_DIR);
-  o.seed = 7;
-  // A clock that moves a minute on every look, so the ring's names follow the games.
-  o.now = [t = std::time_t{1'800'000'000}]() mutable { return t += 60; };
-  return o;
-}
 
 bool has_state(const std::vector<json>& states, const std::string& game_state) {
   return std::any_of(states.begin(), states.end(),
@@ -59,43 +33,6 @@ void expect_session_replays(const RecordedPlay& play, const std::string& recordi
     ASSERT_EQ(run.states[i], play.states[i]) << "after frame " << i;
   }
   EXPECT_EQ(run.sounds, play.sounds);
-}
-
-// A game's file replayed by itself against the same frames of the session: the states from the
-// game's start on (before it, the menu's practice track is not part of the game) and every sound.
-void expect_game_replays(const RecordedPlay& play, const GameSpan& span, const fs::path& file) {
-  const auto run = run_script(with_every_state(read_text(file)));
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  std::vector<json> replayed;
-  for (json s : run.states) {
-    if (s["shell"]["game_state"] == "Menu") continue;
-    s["frame"] = s["frame"].get<std::uint64_t>() + span.start;
-    replayed.push_back(std::move(s));
-  }
-  std::vector<json> expected;
-  for (const json& s : play.states) {
-    const auto frame = s["frame"].get<std::uint64_t>();
-    if (frame > span.start && frame <= span.end && s["shell"]["game_state"] != "Menu") {
-      expected.push_back(s);
-    }
-  }
-  ASSERT_FALSE(expected.empty());
-  ASSERT_EQ(replayed.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(replayed[i], expected[i]) << "state " << i;
-  }
-  std::vector<json> sounds;
-  for (json s : run.sounds) {
-    s["frame"] = s["frame"].get<std::uint64_t>() + span.start;
-    sounds.push_back(std::move(s));
-  }
-  std::vector<json> expected_sounds;
-  for (const json& s : play.sounds) {
-    const auto frame = s["frame"].get<std::uint64_t>();
-    if (frame >= span.start && frame < span.end) expected_sounds.push_back(s);
-  }
-  EXPECT_EQ(sounds, expected_sounds);
 }
 
 TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
@@ -231,7 +168,6 @@ TEST(Recording, ClicksWithOtherButtonsReplayAsThemselvesAndDoNotStartOrStopZumi)
     ASSERT_NE(replayed, run.states.end()) << "frame " << frame;
     EXPECT_EQ((*replayed)["zumi"]["moving"], recorded["zumi"]["moving"]) << "frame " << frame;
   }
-  fs::remove_all(dir);
 }
 
 // The real window's own events, as SDL sends them when the player looks away and back.
@@ -324,91 +260,6 @@ TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates)
   ASSERT_EQ(play.games.size(), 1u);
   expect_game_replays(play, play.games[0], files[0]);
 }
-
-// Quick games: the curtain down, Escape, a click on the result, back to the menu.
-void give_up_games(RecordedPlay& play, int count) {
-  for (int i = 0; i < count; ++i) {
-    play.press_button("PLAY");
-    play.frame(0.25);
-    play.settle_on(GameState::Game, 0.25);
-    play.tap(SDL_SCANCODE_ESCAPE);
-    play.frame(0.25);
-    play.settle_on(GameState::Lose, 0.25);
-    play.click(500, 400);
-    play.frame(0.25);
-    play.settle_on(GameState::Menu, 0.25);
-  }
-}
-
-TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
-  const fs::path dir = temp_dir();
-  replay::RecorderOptions options = options_in(dir);
-  options.session_file.reset();
-  const fs::path ring = *options.ring;
-  fs::create_directories(ring);
-  // Names the ring does not own, and a link with a ring name that sorts first: none is touched.
-  std::ofstream(dir / "elsewhere.txt") << "keep me";
-  std::ofstream(ring / "notes.txt") << "mine";
-  fs::create_symlink(dir / "elsewhere.txt", ring / "2000-01-01T00-00-00-game-001.buzz");
-
-  RecordedPlay play(options);
-  give_up_games(play, 22);
-  EXPECT_EQ(play.errors.str(), "");
-
-  std::vector<std::string> games;
-  for (const fs::path& f : ring_files(ring)) {
-    if (!fs::is_symlink(f)) games.push_back(f.filename().string().substr(20));
-  }
-  ASSERT_EQ(games.size(), replay::RING_SIZE);
-  EXPECT_EQ(games.front(), "game-003.buzz") << "the two oldest are gone";
-  EXPECT_EQ(games.back(), "game-022.buzz");
-  EXPECT_TRUE(fs::is_symlink(ring / "2000-01-01T00-00-00-game-001.buzz"));
-  EXPECT_EQ(read_text(dir / "elsewhere.txt"), "keep me");
-  EXPECT_EQ(read_text(ring / "notes.txt"), "mine");
-}
-
-struct FailureCase {
-  const char* name;
-  bool ring_under_a_file;
-  const char* session_file;  // relative to the test's folder, or absolute
-  const char* said;
-};
-// What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class WriteFailure : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
-  const FailureCase& c = GetParam();
-  const fs::path dir = temp_dir();
-  replay::RecorderOptions options = options_in(dir);
-  options.session_file.reset();
-  if (c.ring_under_a_file) {
-    std::ofstream(dir / "state") << "a file where the folder should be";
-  } else {
-    options.ring = dir / "ring";
-  }
-  if (c.session_file) options.session_file = dir / c.session_file;
-
-  RecordedPlay play(options);
-  give_up_games(play, 3);
-  play.recorder.finish();
-  EXPECT_TRUE(play.app.running);
-  EXPECT_EQ(play.app.game_state, GameState::Menu);
-  const std::string said = play.errors.str();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(said.rfind("buzzabout: ", 0), 0u) << said;
-  EXPECT_NE(said.find(c.said), std::string::npos) << said;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Recorder, WriteFailure,
-    ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays"},
-                      FailureCase{"recording_in_a_missing_folder", false, "missing/session.buzz",
-                                  "cannot write the recording"},
-                      FailureCase{"recording_on_a_full_disk", false, "/dev/full",
-                                  "No space left on device"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Header, AnotherVersionOrDataSetIsSaidBeforeTheReplayRuns) {
   const fs::path dir = temp_dir();

@@ -184,5 +184,43 @@ TEST(EventsPerFrame, AtMostAThousandQueueBeforeAFrameRuns) {
   EXPECT_EQ(run.err.rfind("line 1002: " + refused, 0), 0u) << run.err;
 }
 
+// A recording whose writing stopped mid-line (a full disk, a game killed as it wrote) plays to
+// its last whole line and says that it ends early; a line that cannot run anywhere else, or in a
+// script of the driver's own, is still refused.
+TEST(CutLastLine, EndsAReplayEarlyAndNothingElse) {
+  const std::string mark = "# Buzzabout replay: game 1 of the session, 2026-12-16 12:00:00\n";
+  const std::string whole = "dt 1/60\nmove 600 600\nframes 3\nstate\nframes 2\nstate\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::size_t states;
+    std::string err;  // what stderr starts with
+  };
+  const Case cases[] = {
+      {"a replay cut in a command", mark + whole + "fr", 0, 2,
+       "buzzabout-script: this replay ends early: its last line (8) is cut\n"},
+      {"a replay cut in a number, still a command", mark + whole + "frames 1", 0, 2, ""},
+      {"a replay whose bad last line has its end", mark + whole + "fr\n", 2, 2,
+       "line 8: unknown command: fr"},
+      {"a replay with a bad line before its last", mark + "fr\n" + whole + "frames 1", 2, 0,
+       "line 2: unknown command: fr"},
+      {"a driver's script cut in a command", whole + "fr", 2, 2, "line 7: unknown command: fr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = script_testing::run_script(c.script);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.states.size(), c.states);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  // What a replay cut short plays is what it held whole.
+  EXPECT_EQ(script_testing::run_script(mark + whole + "fr").states,
+            script_testing::run_script(mark + whole).states);
+}
+
 }  // namespace
 }  // namespace buzz::replay

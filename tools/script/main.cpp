@@ -86,7 +86,8 @@ std::optional<std::filesystem::path> checked_data(const Options& o) {
 
 // Runs the script: its header first (a recording's seed is the one to start with unless --seed
 // gives another; one made by another version or with other data says so), then its commands as
-// they arrive. A recording can only play: its `shot` lines are refused.
+// they arrive. A recording can only play: its `shot` lines are refused; one whose last line was
+// cut plays to the line before and says so.
 void run(const Options& o, const std::filesystem::path& data_dir, script::LineReader& reader) {
   const script::ScriptHeader header = script::read_header(reader);
   for (const std::string& problem :
@@ -102,6 +103,9 @@ void run(const Options& o, const std::filesystem::path& data_dir, script::LineRe
       reader, header.replay ? script::ScriptUse::Replay : script::ScriptUse::Driver);
   script::Driver driver(app, std::cout, folder ? *folder : shots);
   driver.run(commands);
+  if (const auto cut = commands.cut_line()) {
+    std::fprintf(stderr, "%s: %s\n", program, script::ends_early_text(*cut).c_str());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,21 @@ int write_all(int fd, std::string_view bytes);
 long read_some(int fd, char* into, std::size_t size);
 // Closes the descriptor: 0, or the errno of the failure (a write that failed late says so here).
 int close_file(int fd);
+
+// Cuts the open file back to its first `size` bytes, its offset moved there too: 0, or the errno.
+int cut_file(int fd, std::uint64_t size);
+
+// A file being written says so to every program that might remove it. On POSIX systems it holds
+// flock's exclusive lock, taken here without waiting (0, or the errno: EWOULDBLOCK when another
+// holds it) and given up with the descriptor; on Windows a file this layer opens for writing is
+// not shared for deletion, so nothing more is needed (0).
+int lock_for_writing(int fd);
+// False once the open file has no name left: a clean-up elsewhere removed it before it was
+// locked. Always true on Windows, where an open file cannot be removed.
+bool still_named(int fd);
+// Removes a regular file nobody is writing: never through a link, never while another program
+// holds its lock (EWOULDBLOCK) or, on Windows, has it open (EACCES). 0, or the errno.
+int remove_unused_file(const std::filesystem::path& file);
 
 // Opens a file for reading: the descriptor, or -1 with errno set.
 int open_to_read(const std::filesystem::path& file);

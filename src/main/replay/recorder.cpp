@@ -57,13 +57,13 @@ Recorder::Recorder(RecorderOptions options, std::ostream& errors)
   // The player named this file: it is made or replaced, as a program's output file is.
   session_out_.fd = create_or_replace_file(*options_.session_file);
   if (session_out_.fd < 0) {
-    fail(session_out_, "cannot write the recording " + utf8_of(*options_.session_file) + ": " +
-                           errno_text(errno) + " (the game goes on unrecorded)");
+    say_once(session_said_, "cannot write " + session_words() + ": " + errno_text(errno) +
+                                " (the game goes on unrecorded)");
     return;
   }
   recording_session_ = true;
   session_.line(header_text("the whole session", options_, options_.now(), options_.seed) + "\n");
-  write_out(session_, session_out_, "the recording " + utf8_of(*options_.session_file));
+  write_session_out();
 }
 
 Recorder::~Recorder() {
@@ -80,12 +80,14 @@ void Recorder::finish_at_exit() {
   if (registered) finishing_at_exit = this;
 }
 
-void Recorder::fail(Output& output, const std::string& message) {
-  if (output.fd >= 0) close_file(output.fd);
-  output.fd = -1;
-  if (output.failed) return;
-  output.failed = true;
+void Recorder::say_once(bool& said, const std::string& message) {
+  if (said) return;
+  said = true;
   errors_ << options_.program << ": " << message << std::endl;
+}
+
+std::string Recorder::session_words() const {
+  return "the recording " + utf8_of(options_.session_file.value_or(""));
 }
 
 void Recorder::each_writer(const std::function<void(script::ScriptWriter&)>& write) {
@@ -197,63 +199,95 @@ void Recorder::begin_game(const App& app) {
   if (app.next_game_seed) game_.line("seed " + std::to_string(*app.next_game_seed));
   for (const std::string& line : script::set_up_lines(app)) game_.line(line);
   game_.line("lower\n# The game, frame by frame");
+  game_head_bytes_ = game_.held();
 }
 
 void Recorder::open_game_file() {
   game_out_ = Output{};
+  game_file_.clear();
   if (!options_.ring) {
-    game_out_.failed = true;
-    if (!ring_failed_) {
-      ring_failed_ = true;
-      errors_ << options_.program
-              << ": no folder to keep replays in (" << state_home_words().not_found << ")"
-              << std::endl;
-    }
+    say_once(ring_said_, "no folder to keep replays in (" +
+                             std::string(state_home_words().not_found) + ")");
     return;
   }
   try {
-    game_out_.fd = create_ring_file(*options_.ring, game_time_, game_number_);
+    RingFile file = create_ring_file(*options_.ring, game_time_, game_number_);
+    game_out_.fd = file.fd;
+    game_file_ = std::move(file.name);
   } catch (const std::exception& e) {
-    game_out_.failed = true;
-    if (!ring_failed_) {
-      ring_failed_ = true;
-      errors_ << options_.program << ": cannot keep replays in " << options_.ring->string() << ": "
-              << e.what() << " (the game goes on; this is said once)" << std::endl;
-    }
+    say_once(ring_said_, "cannot keep replays in " + options_.ring->string() + ": " + e.what() +
+                             " (the game goes on; this is said once)");
   }
 }
 
 void Recorder::end_game() {
-  write_out(game_, game_out_, "the replay in " + utf8_of(options_.ring.value_or("")));
+  write_game_out();
   if (game_out_.fd >= 0) {
-    if (close_file(game_out_.fd) != 0) ring_failed_ = true;
+    const int fd = game_out_.fd;
     game_out_.fd = -1;
-    try {
-      prune_ring(*options_.ring, options_.ring_size);
-    } catch (const std::exception&) {
-      // An old file that cannot go stays; the new one is written.
+    if (const int error = close_file(fd); error != 0) {
+      say_ring_write_failure(error);  // a write that failed late says so here
+    } else {
+      // This run's last games stay whatever the times of the files around them say (a clock
+      // set back a little makes the new ones look older than the last ones before it).
+      played_.push_back(game_file_);
+      if (played_.size() > options_.ring_size) played_.erase(played_.begin());
+      try {
+        prune_ring(*options_.ring, options_.ring_size, played_);
+      } catch (const std::exception&) {
+        // The folder cannot be read through: the old files stay; the new one is written.
+      }
     }
   }
   recording_game_ = game_started_ = game_over_ = keep_game_ = false;
 }
 
-void Recorder::write_out(script::ScriptWriter& writer, Output& output, const std::string& what) {
-  if (output.fd < 0) return;
+// Appends what the writer holds. A write that fails is cut back to the file's last whole line and
+// the file closed (nothing more is tried on it); false then, with the error kept.
+bool Recorder::write_out(script::ScriptWriter& writer, Output& output) {
+  if (output.fd < 0) return true;
   bytes_.clear();
   writer.drain_to(bytes_);
-  if (const int error = write_all(output.fd, bytes_); error != 0) {
-    fail(output, "cannot write " + what + ": " + errno_text(error) + " (the game goes on)");
+  if (bytes_.empty()) return true;
+  if (const int error = options_.write(output.fd, bytes_); error != 0) {
+    cut_file(output.fd, output.written);
+    close_file(output.fd);
+    output.fd = -1;
+    output.error = error;
+    return false;
   }
+  output.written += bytes_.size();
+  return true;
+}
+
+void Recorder::write_session_out() {
+  if (!write_out(session_, session_out_)) {
+    say_once(session_said_, "cannot write " + session_words() + ": " +
+                                errno_text(session_out_.error) + " (the game goes on)");
+  }
+}
+
+// A game's file that could not be written whole was cut back to its last whole line; one that
+// holds no more than the game's header plays nothing, and goes. The next game tries a file of its
+// own again (a disk may have room by then), and says nothing more.
+void Recorder::write_game_out() {
+  if (write_out(game_, game_out_)) return;
+  if (game_out_.written <= game_head_bytes_) {
+    std::error_code ec;
+    fs::remove(*options_.ring / path_from_utf8(game_file_), ec);
+  }
+  say_ring_write_failure(game_out_.error);
+}
+
+void Recorder::say_ring_write_failure(int error) {
+  say_once(ring_said_, "cannot write the replay in " + utf8_of(*options_.ring) + ": " +
+                           errno_text(error) + " (the game goes on; this is said once)");
 }
 
 void Recorder::write_all_out() {
   frames_since_write_ = 0;
-  if (recording_session_) {
-    write_out(session_, session_out_, "the recording " + utf8_of(*options_.session_file));
-  }
-  if (recording_game_ && game_started_) {
-    write_out(game_, game_out_, "the replay in " + utf8_of(options_.ring.value_or("")));
-  }
+  if (recording_session_) write_session_out();
+  if (recording_game_ && game_started_) write_game_out();
 }
 
 void Recorder::finish() {
@@ -262,9 +296,10 @@ void Recorder::finish() {
   if (recording_game_ && game_started_) end_game();
   recording_game_ = false;
   write_all_out();
-  if (session_out_.fd >= 0 && close_file(session_out_.fd) != 0) {
-    fail(session_out_, "cannot write the recording " + utf8_of(*options_.session_file) + ": " +
-                           errno_text(errno));
+  if (session_out_.fd >= 0) {
+    if (const int error = close_file(session_out_.fd); error != 0) {
+      say_once(session_said_, "cannot write " + session_words() + ": " + errno_text(error));
+    }
   }
   session_out_.fd = -1;
 }

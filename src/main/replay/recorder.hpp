@@ -4,8 +4,10 @@
 // closes over the menu to the result screen) in a small ring of files in the player's state
 // folder (replay_ring.hpp). Both files are written as the game goes: appended about once a
 // second, at the end of every game, and on every way out (the window closed, a stop signal, an
-// error, the display lost), so what was played is never lost. A failed write is said once on
-// stderr and never stops the game.
+// error, the display lost), so what was played is never lost. What reaches a file is whole lines:
+// a write that fails (a full disk) is cut back to the last whole one, and a game's file left
+// with nothing but its header is removed. A failure is said once a run on stderr, for the
+// recording and for the ring, and never stops the game.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,11 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame_observer.hpp"
+#include "platform/files.hpp"
 #include "replay/replay_ring.hpp"
 #include "replay/script_writer.hpp"
 
@@ -34,6 +39,8 @@ struct RecorderOptions {
   std::uint32_t seed = 1;  // the seed the session started with
   std::string program = "buzzabout";
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
+  // How bytes reach a file (write_all; a test's own stands in for a disk that fills up).
+  std::function<int(int fd, std::string_view bytes)> write = write_all;
 };
 
 class Recorder : public FrameObserver {
@@ -68,15 +75,20 @@ class Recorder : public FrameObserver {
  private:
   struct Output {
     int fd = -1;
-    bool failed = false;  // said once; nothing more is tried
+    std::uint64_t written = 0;  // what the file holds: whole lines
+    int error = 0;              // of the write that failed; the file is then closed
   };
   void each_writer(const std::function<void(script::ScriptWriter&)>& write);
   void begin_game(const App& app);
   void open_game_file();
   void end_game();
-  void write_out(script::ScriptWriter& writer, Output& output, const std::string& what);
+  bool write_out(script::ScriptWriter& writer, Output& output);
+  void write_session_out();
+  void write_game_out();
+  void say_ring_write_failure(int error);
   void write_all_out();
-  void fail(Output& output, const std::string& message);
+  void say_once(bool& said, const std::string& message);
+  std::string session_words() const;
 
   RecorderOptions options_;
   std::ostream& errors_;
@@ -84,6 +96,9 @@ class Recorder : public FrameObserver {
   script::ScriptWriter game_;
   Output session_out_;
   Output game_out_;
+  std::string game_file_;            // its name in the ring's folder
+  std::vector<std::string> played_;  // the files of this run's last games, the newest last
+  std::uint64_t game_head_bytes_ = 0;  // its header: the state the game starts from
   std::string bytes_;  // on their way to a file
   bool recording_session_ = false;
   bool recording_game_ = false;  // from the frame the curtain closes over the menu
@@ -91,7 +106,8 @@ class Recorder : public FrameObserver {
   bool game_started_ = false;    // the game screen came up: the game's file exists
   bool game_over_ = false;       // the result screen came up
   bool keep_game_ = false;       // the curtain rested on the result: the file ends this frame
-  bool ring_failed_ = false;
+  bool session_said_ = false;  // a failure of the recording, said
+  bool ring_said_ = false;     // a failure of the ring, said: once a run
   int game_number_ = 0;
   std::time_t game_time_ = 0;
   std::optional<std::uint32_t> seed_written_;

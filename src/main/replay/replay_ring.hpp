@@ -1,12 +1,14 @@
 // The ring of the last games' recordings in the player's state folder: where it is, what its
-// files are called, how a new one is made (never over another file, never through a link) and
-// how the oldest go.
+// files are called, how a new one is made (never over another file, never through a link,
+// marked as being written) and how the oldest go (never one that is being written, by this game
+// or another one sharing the folder).
 #pragma once
 
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace buzz::replay {
 
@@ -27,11 +29,26 @@ std::string ring_file_name(std::time_t started, int game);
 // taken (and nothing else is ever removed from the folder).
 bool is_ring_file_name(const std::string& name);
 
-// A new ring file for the game: the folder made when missing (0700), the name's first free
-// variant taken. Returns the open descriptor; throws std::runtime_error with the reason.
-int create_ring_file(const std::filesystem::path& dir, std::time_t started, int game);
+struct RingFile {
+  int fd = -1;
+  std::string name;  // within the ring's folder
+};
 
-// The oldest ring files beyond `keep`, removed; only names the ring makes, only regular files.
-void prune_ring(const std::filesystem::path& dir, std::size_t keep);
+// A new ring file for the game: the folder made when missing (0700), the name's first free
+// variant taken, locked for writing until its descriptor closes (lock_for_writing). Throws
+// std::runtime_error with the reason.
+RingFile create_ring_file(const std::filesystem::path& dir, std::time_t started, int game);
+
+// A file whose time of writing lies this far ahead of the clock was written under another
+// clock (one since set back): it counts as older than every file written under this one.
+inline constexpr int AHEAD_MINUTES = 10;
+
+// The oldest ring files beyond `keep` removed, oldest by their time of writing (not by their
+// names, which follow the local clock of the game that made them): only names the ring makes,
+// only regular files, never a file another game is still writing. `spare` names the games just
+// played, the last of them last: they go only when nothing else can, and the last one never.
+// Files in use count toward `keep`; one that cannot be removed is passed over.
+void prune_ring(const std::filesystem::path& dir, std::size_t keep,
+                const std::vector<std::string>& spare = {});
 
 }  // namespace buzz::replay

@@ -142,7 +142,14 @@ CommandStream::CommandStream(LineReader& reader, ScriptUse use) : reader_(reader
 
 std::optional<Command> CommandStream::next() {
   while (std::optional<ScriptLine> line = reader_.next()) {
-    Command c = parse_command(line->text, line->number);
+    Command c;
+    try {
+      c = parse_command(line->text, line->number);
+    } catch (const ScriptError&) {
+      if (use_ != ScriptUse::Replay || line->ended) throw;
+      cut_line_ = line->number;
+      return std::nullopt;
+    }
     switch (c.kind) {
       case Command::Kind::Nothing:
         continue;
@@ -166,6 +173,10 @@ std::optional<Command> CommandStream::next() {
     return c;
   }
   return std::nullopt;
+}
+
+std::string ends_early_text(int cut_line) {
+  return "this replay ends early: its last line (" + std::to_string(cut_line) + ") is cut";
 }
 
 void queue_event(App& app, const Command& command) {

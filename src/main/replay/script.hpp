@@ -48,6 +48,10 @@ enum class ScriptUse { Driver, Replay };
 
 // The commands of a script as they are read, each checked on its own and against the ones
 // before it: at most MAX_EVENTS_PER_FRAME events before a frame, no `shot` in a replay.
+// A recording whose writing stopped in the middle of a line (a full disk, a game killed as it
+// wrote) ends at its last whole line: a last line with no end that does not read as a command
+// is where a replay stops, said by cut_line(). Anywhere else, and in a driver's script, such a
+// line is an error as any other.
 class CommandStream {
  public:
   CommandStream(LineReader& reader, ScriptUse use);
@@ -55,12 +59,19 @@ class CommandStream {
   // end. Throws ScriptError for the first line that cannot be run.
   std::optional<Command> next();
   ScriptUse use() const { return use_; }
+  // The number of the cut last line a replay stopped before, once the stream has reached it.
+  std::optional<int> cut_line() const { return cut_line_; }
 
  private:
   LineReader& reader_;
   ScriptUse use_;
   int events_ = 0;  // queued since the last frame
+  std::optional<int> cut_line_;
 };
+
+// What a program says of a replay that stopped before its cut last line, after its name:
+// "this replay ends early: its last line (451) is cut".
+std::string ends_early_text(int cut_line);
 
 // Pushes a parsed event into SDL's queue, addressed to the game's window.
 void queue_event(App& app, const Command& command);

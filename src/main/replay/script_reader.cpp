@@ -100,7 +100,7 @@ std::optional<ScriptLine> LineReader::next() {
       if (const auto nul = text.find('\0'); nul != std::string::npos) {
         throw ScriptError(number_, "a NUL byte has no place in a script: " + quote(text));
       }
-      return ScriptLine{number_, std::move(text)};
+      return ScriptLine{number_, std::move(text), newline != nullptr};
     }
     if (at_end_) return std::nullopt;
     scanned = held;

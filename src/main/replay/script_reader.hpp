@@ -25,6 +25,7 @@ class ScriptReadError : public std::runtime_error {
 struct ScriptLine {
   int number = 0;
   std::string text;
+  bool ended = true;  // false for a last line with no '\n' after it
 };
 
 class LineReader {

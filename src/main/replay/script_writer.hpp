@@ -21,6 +21,8 @@ class ScriptWriter {
   // Everything so far, the run of frames in progress included, appended to `out`; then forgotten
   // (the buffer keeps its room). Frames joined later simply follow as a `frames N` of their own.
   void drain_to(std::string& out);
+  // The bytes drain_to would give now, the run of frames in progress not counted.
+  std::size_t held() const { return text_.size(); }
   // Forgets everything, the frame time too: what follows starts a script of its own.
   void restart();
 

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -32,9 +31,16 @@ std::vector<pid_t> children_now() {
         !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       continue;
     }
-    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
-    std::ifstream in(entry.path() / "stat");
-    const std::string stat{std::istreambuf_iterator<char>(in), {}};
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses. Read with
+    // stdio: a process that ends while it is read makes the read fail (ESRCH), which a stream
+    // would throw from the watcher thread.
+    std::string stat;
+    if (std::FILE* in = std::fopen((entry.path() / "stat").c_str(), "r")) {
+      char buffer[512];
+      const std::size_t got = std::fread(buffer, 1, sizeof buffer, in);
+      std::fclose(in);
+      stat.assign(buffer, got);
+    }
     const auto close = stat.rfind(')');
     if (close == std::string::npos) continue;
     char state = 0;
@@ -56,9 +62,7 @@ void show_error_box(const std::string& title, const std::string& message) {
     // that appeared with the box as soon as a stop signal comes, and SDL's wait then returns.
     const std::vector<pid_t> before = children_now();
     std::atomic<bool> closed{false};
-    std::atomic<bool> watching{false};
     std::thread watcher([&] {
-      watching = true;
       int polls_without_a_box = 0;
       while (!closed) {
         if (stop_signal() != 0) {
@@ -74,10 +78,6 @@ void show_error_box(const std::string& title, const std::string& message) {
         std::this_thread::sleep_for(20ms);
       }
     });
-    // SDL forks the box's process from this one. A thread still starting at that moment can hold
-    // a lock of the C library or of a sanitizer's run-time, and the box's process, which has
-    // only a copy of that lock, would wait on it for good: the box goes up once the watcher runs.
-    while (!watching) std::this_thread::yield();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     closed = true;
     watcher.join();

@@ -1,7 +1,9 @@
-// Files on POSIX systems: open(2) with O_NOFOLLOW and O_EXCL, folders held by descriptor.
+// Files on POSIX systems: open(2) with O_NOFOLLOW and O_EXCL, folders held by descriptor, a file
+// in the writing marked by flock(2).
 #include "platform/files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,46 @@ long read_some(int fd, char* into, std::size_t size) {
 }
 
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+int cut_file(int fd, std::uint64_t size) {
+  const auto at = static_cast<off_t>(size);
+  while (::ftruncate(fd, at) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return ::lseek(fd, at, SEEK_SET) == at ? 0 : errno;
+}
+
+int lock_for_writing(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+bool still_named(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+int remove_unused_file(const std::filesystem::path& file) {
+  // Opened (never through a link, never waiting on a pipe) to take the writer's lock: held, the
+  // file is in use. The name is looked at again under the lock, so that what goes is the file
+  // that was locked.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = [&] {
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) return errno;
+    if (!S_ISREG(held.st_mode)) return EINVAL;
+    if (const int locked = lock_for_writing(fd); locked != 0) return locked;
+    struct stat named {};
+    if (::lstat(file.c_str(), &named) != 0) return errno;
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return EBUSY;  // renamed
+    return ::unlink(file.c_str()) == 0 ? 0 : errno;
+  }();
+  ::close(fd);
+  return error;
+}
 
 int open_to_read(const std::filesystem::path& file) {
   return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -93,6 +93,26 @@ long read_some(int fd, char* into, std::size_t size) {
 
 int close_file(int fd) { return ::_close(fd) == 0 ? 0 : errno; }
 
+int cut_file(int fd, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(LLONG_MAX)) return EINVAL;
+  const auto at = static_cast<long long>(size);
+  if (const errno_t error = ::_chsize_s(fd, at); error != 0) return error;
+  return ::_lseeki64(fd, at, SEEK_SET) == at ? 0 : errno;
+}
+
+// Files made here are shared for reading only: no other program can remove one while it is open.
+int lock_for_writing(int) { return 0; }
+
+bool still_named(int) { return true; }
+
+int remove_unused_file(const std::filesystem::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return errno_of(GetLastError());
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return EINVAL;
+  // Open elsewhere (another game writing it, a program reading it), it cannot be deleted.
+  return DeleteFileW(file.c_str()) ? 0 : errno_of(GetLastError());
+}
+
 int open_to_read(const std::filesystem::path& file) {
   return ::_wopen(file.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
