@@ -2,7 +2,10 @@
 // through buzzabout-script to the very states and sounds it had, and so does each game's own file
 // from the ring; the ring keeps the last games; failures to write are said once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <fstream>
@@ -373,8 +376,35 @@ TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
 struct FailureCase {
   const char* name;
   bool ring_under_a_file;
-  const char* session_file;  // relative to the test's folder, or absolute
+  const char* session_file;  // relative to the test's folder
   const char* said;
+  // A limit on the size of the files this process writes, as a full disk stops them: above each
+  // game's own file (about 700 bytes), below the session's after its six games.
+  long file_size_limit = 0;
+};
+
+// The process's file size limit for as long as it lives; a write past it fails (EFBIG) instead of
+// ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes) {
+    if (bytes == 0) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    on_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    if (on_) setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  bool on_ = false;
 };
 
 class WriteFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -392,8 +422,11 @@ TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
   if (c.session_file) options.session_file = dir / c.session_file;
 
   RecordedPlay play(options);
-  give_up_games(play, 3);
-  play.recorder.finish();
+  {
+    const FileSizeLimit limit(c.file_size_limit);
+    give_up_games(play, c.file_size_limit ? 6 : 3);
+    play.recorder.finish();
+  }
   EXPECT_TRUE(play.app.running);
   EXPECT_EQ(play.app.game_state, GameState::Menu);
   const std::string said = play.errors.str();
@@ -408,8 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays"},
                       FailureCase{"recording_in_a_missing_folder", false, "missing/session.buzz",
                                   "cannot write the recording"},
-                      FailureCase{"recording_on_a_full_disk", false, "/dev/full",
-                                  "No space left on device"}),
+                      // (--record takes a new file only, so no longer /dev/full itself.)
+                      FailureCase{"recording_on_a_full_disk", false, "session.buzz",
+                                  "File too large", 800}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Header, AnotherVersionOrDataSetIsSaidBeforeTheReplayRuns) {
