@@ -7,7 +7,9 @@
 #      shots folder named in Cyrillic, finding its data next to the .exe;
 #   3. the Windows game opens its window under Wine on Xvfb and draws the menu: its screenshot
 #      equals the Linux game's at 1000 x 800; Alt+F4 closes it, and the session it recorded
-#      (--record, to a Cyrillic path) holds the replay header.
+#      (--record, to a Cyrillic path) holds the replay header;
+#   4. a copy of the game with one byte of its data changed shows the reason in a box, and ends
+#      with status 1 once the box is closed.
 # Builds what is missing first (scripts/cross/windows.sh, pack-windows.sh, the Linux build).
 # Ends with "windows: all N checks passed", or names every difference and exits 1.
 set -uo pipefail
@@ -225,6 +227,50 @@ else
     fail "no recording at $record: $(head -c 300 "$record" 2>/dev/null)"
   fi
 fi
+
+# A damaged installation, run as a double-click runs it: a windowed program has no stderr anyone
+# reads, so the reason must come in a box. One byte of a picture changed in a copy of the folder;
+# the box (SDL_ShowSimpleMessageBox, titled Buzzabout) appears, Enter closes it, status 1.
+echo "== windows: damaged data is said in a box"
+damaged="$work/damaged"
+game_folder "$damaged"
+picture="$damaged/data/images/main_menu.jpg"
+printf '\x5a' | dd of="$picture" bs=1 seek=2000 conv=notrunc status=none
+SDL_AUDIODRIVER=dummy setsid wine "$damaged/buzzabout.exe" > "$work/window/damaged.out" 2>&1 &
+game_pid=$!
+box=""
+for _ in $(seq 600); do
+  box=$(xdotool search --onlyvisible --name '^Buzzabout$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$box" ]; then
+  fail "no box for damaged data: $(tr -d '\r' < "$work/window/damaged.out" | head -c 500)"
+else
+  pass "damaged data shows a box titled Buzzabout"
+  if tr -d '\r' < "$work/window/damaged.out" | grep -q 'main_menu.jpg'; then
+    pass "the damaged file is named: $(tr -d '\r' < "$work/window/damaged.out" | grep -m 1 main_menu.jpg)"
+  else
+    fail "the damaged file is not named: $(tr -d '\r' < "$work/window/damaged.out" | head -c 500)"
+  fi
+  xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+  xdotool key --window "$box" Return
+fi
+for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then
+  fail "the game with damaged data did not end once its box was closed"
+else
+  wait "$game_pid"
+  status=$?
+  if [ $status -eq 1 ]; then
+    pass "the game with damaged data ended with status 1"
+  else
+    fail "the game with damaged data ended with status $status, not 1"
+  fi
+fi
+game_pid=""
+
 stop_all
 game_pid="" xvfb_pid=""
 

@@ -1,5 +1,7 @@
 #include "cli.hpp"
 
+#include <system_error>
+
 #include "platform/paths.hpp"
 #include "platform/user_folders.hpp"
 
@@ -26,6 +28,19 @@ const ValueOption* value_option(std::string_view arg) {
     }
   }
   return nullptr;
+}
+
+// Whether two paths name one file: the same file where both exist (a link, a hard link, another
+// spelling), else the same path once made absolute and rid of its links, "." and "..".
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error) && !error) return true;
+  const auto full = [](const std::filesystem::path& p) {
+    std::error_code e;
+    std::filesystem::path out = std::filesystem::weakly_canonical(std::filesystem::absolute(p, e), e);
+    return e ? p.lexically_normal() : out;
+  };
+  return full(a) == full(b);
 }
 
 }  // namespace
@@ -79,6 +94,13 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       return fail("unexpected argument " + std::string(arg));
     }
   }
+  // The frame log would be written over the recording being made, or over the one being watched.
+  if (line.frame_log && line.record_file && same_file(*line.frame_log, *line.record_file)) {
+    return fail("--record and --frame-log name the same file");
+  }
+  if (line.frame_log && line.replay_file && same_file(*line.frame_log, *line.replay_file)) {
+    return fail("--replay and --frame-log name the same file");
+  }
   return line;
 }
 
@@ -107,8 +129,10 @@ std::string help_text(const std::vector<DataPlace>& places,
       "  --data DIR      read the game's pictures, sounds and font from DIR\n"
       "  --fullscreen    start in fullscreen\n"
       "  --no-verify     do not check the data against its manifest (for edited pictures)\n"
-      "  --record FILE   record the whole session into FILE (--replay watches it)\n"
-      "  --replay FILE   watch a recording in the window; Escape ends it\n"
+      "  --record FILE   record the whole session into FILE, a new file (--replay watches it);\n"
+      "                  a FILE that exists, whatever it holds, is refused and left as it is\n"
+      "  --replay FILE   watch a recording in the window; Escape ends it (FILE is a file:\n"
+      "                  a pipe or a device is refused)\n"
       "  --frame-log FILE  write each frame's timing and each note's key-to-sound time to FILE\n"
       "  -h, --help      show this help and exit\n"
       "  --version       show the version and exit\n"

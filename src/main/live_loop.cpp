@@ -20,19 +20,25 @@ LiveLoop::LiveLoop(App& app, std::function<std::uint32_t()> new_seed, FrameLog* 
   app_.gfx.hold_frames(true);
 }
 
+void out_of_sight_frame(App& app) {
+  // The events come inside a frame of no time, as every event of the game does, so that its
+  // recording holds them where a replay plays them (the window closed while minimised).
+  frame_work(app, 0.0);
+  end_frame(app);
+}
+
 bool LiveLoop::step() {
   if (!app_.running || stop_signal() != 0) return false;
+  if (!app_.next_game_seed) app_.next_game_seed = new_seed_();
   if (app_.platform.out_of_sight()) {
-    // Nobody can see the window: nothing is drawn and no time passes on any screen (a game has
-    // paused on the way out); the game sleeps until the window's events wake it, and the frame
-    // after it comes back takes a frame's time, not the time spent away.
-    SDL_WaitEventTimeout(nullptr, OUT_OF_SIGHT_WAKE_MS);
-    dispatch_events(app_);
+    // Nobody can see the window: no time passes on any screen (a game has paused on the way
+    // out); the game sleeps until the window's events wake it, and the frame after it comes back
+    // takes a frame's time, not the time spent away.
+    if (SDL_WaitEventTimeout(nullptr, OUT_OF_SIGHT_WAKE_MS) == 1) out_of_sight_frame(app_);
     clock_.restart();
     app_.gfx.redraw();
     return app_.running && stop_signal() == 0;
   }
-  if (!app_.next_game_seed) app_.next_game_seed = new_seed_();
   const Uint64 work_start = SDL_GetPerformanceCounter();
   const bool presented = frame_work(app_, dt_);
   const Uint64 work_end = SDL_GetPerformanceCounter();

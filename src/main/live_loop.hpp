@@ -19,6 +19,10 @@ inline constexpr double LONGEST_FRAME = 0.25;
 // How long a minimised window sleeps at most between looks at the stop signal, in milliseconds.
 inline constexpr int OUT_OF_SIGHT_WAKE_MS = 250;
 
+// What a step does while the window is out of sight and events have come: a frame of no time
+// around them, which a replay runs as it is.
+void out_of_sight_frame(App& app);
+
 class LiveLoop {
  public:
   // `new_seed` gives each game its seed (so that its recording replays by itself); `frame_log`
@@ -28,7 +32,7 @@ class LiveLoop {
 
   // One frame: its work (update, draw, present), the wait for the next frame's turn, then its
   // events. False once the game is over (the window closed, a stop signal). While the window is
-  // minimised no frame runs: the step sleeps until an event comes and dispatches it.
+  // minimised the step sleeps until an event comes, and then runs a frame of no time for it.
   bool step();
 
   const FrameClock& clock() const { return clock_; }

@@ -3,6 +3,7 @@
 // plays a recording in the window.
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "data_dir.hpp"
 #include "frame_log.hpp"
 #include "live_loop.hpp"
+#include "platform/files.hpp"
 #include "platform/manifest.hpp"
 #include "platform/paths.hpp"
 #include "platform/preload.hpp"
@@ -36,6 +38,14 @@ namespace fs = std::filesystem;
 using namespace buzz;
 
 constexpr const char* program = "buzzabout";
+
+#ifdef _WIN32
+// A windowed program on Windows has no terminal: a failed start that only went to stderr would
+// be seen by nobody, so every one is shown in a box too.
+constexpr bool NO_TERMINAL = true;
+#else
+constexpr bool NO_TERMINAL = false;
+#endif
 
 // Starts video and makes sure it shows on a real display; one line and false when it cannot.
 bool start_video() {
@@ -86,8 +96,14 @@ class DataCheck {
   std::optional<std::string> damage_;
 };
 
-// Said as the check before the window used to say it: one line, no box, status 1.
+// Said as the check before the window used to say it: one line, no box (but on Windows), status 1.
 class DamagedData : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A replay that is not a file to read through and read again (a pipe, a device): status 2.
+class NotAReplayFile : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -103,27 +119,84 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
     return 1;
   }
   if (dynamic_cast<const DamagedData*>(&e)) {
+    report_fatal(program, e.what(), NO_TERMINAL);
     SDL_Quit();
-    report_fatal(program, e.what(), false);
     return 1;
   }
-  if (dynamic_cast<const script::ScriptError*>(&e)) {
+  if (const auto* exists = dynamic_cast<const replay::SessionFileExists*>(&e)) {
+    report_fatal(program,
+                 "cannot record into " + script::printable(utf8_of(exists->file())) + ": " +
+                     e.what(),
+                 NO_TERMINAL);
     SDL_Quit();
-    std::fprintf(stderr, "%s: %s: %s\n", program,
-                 script::printable(utf8_of(line.replay_file.value_or(""))).c_str(), e.what());
+    return 2;
+  }
+  if (dynamic_cast<const script::ScriptError*>(&e) || dynamic_cast<const NotAReplayFile*>(&e)) {
+    report_fatal(program,
+                 script::printable(utf8_of(line.replay_file.value_or(""))) + ": " + e.what(),
+                 NO_TERMINAL);
+    SDL_Quit();
     return 2;
   }
   // A platform that failed to start has no window to put a box in.
-  const bool box = (display || display_exists()) && !dynamic_cast<const PlatformError*>(&e);
+  const bool box =
+      NO_TERMINAL || ((display || display_exists()) && !dynamic_cast<const PlatformError*>(&e));
   report_fatal(program, e.what(), box);
   SDL_Quit();
   return 1;
 }
 
+// The recording to watch, opened once: it is read through to be checked, then read again from
+// its start through the same descriptor to be played, so what plays is what was checked (a file
+// renamed or replaced in between is not seen). Only a file can be read twice; a pipe or a device
+// is refused, and is never waited on (a named pipe without a writer would hold the open).
+class ReplayFile {
+ public:
+  explicit ReplayFile(const fs::path& file) : file_(file) {
+#ifdef _WIN32
+    fd_ = open_to_read(file);
+#else
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+    if (fd_ < 0) {
+      throw script::ScriptReadError("cannot read " + script::printable(utf8_of(file)) + ": " +
+                                    errno_text(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      close_file(fd_);
+      fd_ = -1;
+      throw NotAReplayFile(
+          "not a file but a pipe or a device; a replay plays from a file (save it to one first)");
+    }
+#ifndef _WIN32
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+#endif
+  }
+  ~ReplayFile() {
+    if (fd_ >= 0) close_file(fd_);
+  }
+  ReplayFile(const ReplayFile&) = delete;
+  ReplayFile& operator=(const ReplayFile&) = delete;
+
+  // A reader from the file's first byte.
+  script::LineReader from_start() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+      throw script::ScriptReadError("cannot read " + script::printable(utf8_of(file_)) +
+                                    " again: " + errno_text(errno));
+    }
+    return script::LineReader::from_fd(fd_, utf8_of(file_));
+  }
+
+ private:
+  fs::path file_;
+  int fd_ = -1;
+};
+
 // A recording to watch is read through before any window opens: every line that can be checked
 // is, so a broken or hostile file is said at once, and nothing of it is kept.
-script::ScriptHeader check_replay(const fs::path& file) {
-  script::LineReader reader = script::LineReader::from_file(file);
+script::ScriptHeader check_replay(ReplayFile& file) {
+  script::LineReader reader = file.from_start();
   const script::ScriptHeader header = script::read_header(reader);
   script::CommandStream commands(reader, script::ScriptUse::Replay);
   while (commands.next()) {
@@ -132,8 +205,8 @@ script::ScriptHeader check_replay(const fs::path& file) {
 }
 
 // Plays the recording as it is read again, a few lines ahead of the frame on screen.
-void run_replay(App& app, const fs::path& file, const std::string& data_sha256) {
-  script::LineReader reader = script::LineReader::from_file(file);
+void run_replay(App& app, ReplayFile& file, const std::string& data_sha256) {
+  script::LineReader reader = file.from_start();
   const script::ScriptHeader header = script::read_header(reader);
   for (const std::string& problem : script::header_mismatches(header, BUZZ_VERSION, data_sha256)) {
     std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
@@ -182,8 +255,12 @@ int play(const CommandLine& line, const DataLookup& lookup) {
   bool display = false;  // asked while the window is up: a failure is said after it is gone
   std::optional<DataCheck> check;
   try {
+    std::optional<ReplayFile> replay_file;
     std::optional<script::ScriptHeader> replay;
-    if (line.replay_file) replay = check_replay(*line.replay_file);
+    if (line.replay_file) {
+      replay_file.emplace(*line.replay_file);
+      replay = check_replay(*replay_file);
+    }
     catch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const DataSearch search = find_data_dir(lookup);
@@ -205,13 +282,14 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     const std::string data_sha256 = script::manifest_sha256(*data);
     const std::uint32_t seed = replay ? replay->seed.value_or(1) : std::random_device{}();
     // The recording starts before the window: whatever stops the game, its file has a header.
+    // A --record file that is there already stops the game here, untouched.
     std::optional<replay::Recorder> recorder;
     if (!replay) recorder.emplace(recorder_options(line, data_sha256, seed), std::cerr);
     if (recorder) recorder->finish_at_exit();
     App app(PlatformOptions{*data, false, line.fullscreen}, seed);
     display = display_exists();
     start_up(app, StartUp::MenuFirst);
-    if (replay) run_replay(app, *line.replay_file, data_sha256);
+    if (replay) run_replay(app, *replay_file, data_sha256);
     if (recorder) run_live(app, *recorder, frame_log ? &*frame_log : nullptr);
   } catch (const std::exception& e) {
     // Whatever else failed, a damaged installation is said as such.

@@ -2,7 +2,10 @@
 // through buzzabout-script to the very states and sounds it had, and so does each game's own file
 // from the ring. (The ring's clean-up and failed writes: ring_test.cpp.)
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <fstream>

@@ -3,10 +3,12 @@
 // say; a full disk said once, leaving whole lines and no file of a header alone.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -47,11 +49,38 @@ TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
 struct FailureCase {
   const char* name;
   bool ring_under_a_file;
-  const char* session_file;  // relative to the test's folder, or absolute
+  const char* session_file;  // relative to the test's folder
   const char* said;
+  // A limit on the size of the files this process writes, as a full disk stops them: above each
+  // game's own file (about 700 bytes), below the session's after its six games.
+  long file_size_limit = 0;
 };
 // What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+// The process's file size limit for as long as it lives; a write past it fails (EFBIG) instead of
+// ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long bytes) {
+    if (bytes == 0) return;
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    on_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    if (on_) setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  bool on_ = false;
+};
 
 class WriteFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -68,8 +97,11 @@ TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
   if (c.session_file) options.session_file = dir / c.session_file;
 
   RecordedPlay play(options);
-  give_up_games(play, 3);
-  play.recorder.finish();
+  {
+    const FileSizeLimit limit(c.file_size_limit);
+    give_up_games(play, c.file_size_limit ? 6 : 3);
+    play.recorder.finish();
+  }
   EXPECT_TRUE(play.app.running);
   EXPECT_EQ(play.app.game_state, GameState::Menu);
   const std::string said = play.errors.str();
@@ -83,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays"},
                       FailureCase{"recording_in_a_missing_folder", false, "missing/session.buzz",
                                   "cannot write the recording"},
-                      FailureCase{"recording_on_a_full_disk", false, "/dev/full",
-                                  "No space left on device"}),
+                      // (--record takes a new file only, so no longer /dev/full itself.)
+                      FailureCase{"recording_on_a_full_disk", false, "session.buzz",
+                                  "File too large", 800}),
     [](const auto& info) { return std::string(info.param.name); });
 
 

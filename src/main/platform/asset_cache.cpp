@@ -97,6 +97,7 @@ TTF_Font* AssetCache::font_in(std::map<int, FontPtr>& fonts, int pixel_size) {
   auto it = fonts.find(pixel_size);
   if (it == fonts.end()) {
     const std::string file = path(FONT_FILE);
+    require_plain_file(file);
     FontPtr font{TTF_OpenFont(file.c_str(), pixel_size)};
     if (!font) {
       throw AssetError(file, TTF_GetError());

@@ -1,7 +1,10 @@
 #include "platform/sdl.hpp"
 
+#include <filesystem>
 #include <mutex>
 #include <vector>
+
+#include "platform/paths.hpp"
 
 namespace buzz {
 
@@ -16,7 +19,30 @@ constexpr std::size_t MAX_SOUND_FILE_BYTES = 64u * 1024 * 1024;
 std::mutex mixer_decoding;
 }  // namespace
 
+void require_plain_file(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::status(path_from_utf8(path), error).type();
+  const char* what = nullptr;
+  switch (type) {
+    case fs::file_type::fifo:
+      what = "a named pipe";
+      break;
+    case fs::file_type::character:
+    case fs::file_type::block:
+      what = "a device";
+      break;
+    case fs::file_type::socket:
+      what = "a socket";
+      break;
+    default:
+      return;
+  }
+  throw AssetError(path, std::string("not a file but ") + what);
+}
+
 ChunkPtr load_chunk(const std::string& path) {
+  require_plain_file(path);
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
   if (!file) throw AssetError(path, SDL_GetError());
   const Sint64 size = SDL_RWsize(file);
@@ -41,6 +67,7 @@ ChunkPtr load_chunk(const std::string& path) {
 }
 
 SurfacePtr load_surface(const std::string& path) {
+  require_plain_file(path);
   SurfacePtr surface{IMG_Load(path.c_str())};
   if (!surface) {
     throw AssetError(path, IMG_GetError());

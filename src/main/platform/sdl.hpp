@@ -48,6 +48,10 @@ class PlatformError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Throws AssetError naming the file when it is a named pipe, a device or a socket: opening one
+// could wait for ever for a writer, and reading it need never end. Anything else is left to the
+// open (a missing file is said there).
+void require_plain_file(const std::string& path);
 // Decodes a PNG or JPEG file; throws AssetError.
 SurfacePtr load_surface(const std::string& path);
 // Decodes a WAV or Ogg Vorbis file whole, for the mixer as it is open; throws AssetError. The

@@ -54,8 +54,9 @@ Recorder::Recorder(RecorderOptions options, std::ostream& errors)
     : options_(std::move(options)), errors_(errors) {
   bytes_.reserve(64 * 1024);
   if (!options_.session_file) return;
-  // The player named this file: it is made or replaced, as a program's output file is.
-  session_out_.fd = create_or_replace_file(*options_.session_file);
+  // The player named this file: a new one. One that is there (a replay typed for --replay) stays.
+  session_out_.fd = create_new_file(*options_.session_file, 0644);
+  if (session_out_.fd < 0 && errno == EEXIST) throw SessionFileExists(*options_.session_file);
   if (session_out_.fd < 0) {
     say_once(session_said_, "cannot write " + session_words() + ": " + errno_text(errno) +
                                 " (the game goes on unrecorded)");

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,22 @@ struct RecorderOptions {
   std::function<int(int fd, std::string_view bytes)> write = write_all;
 };
 
+// `--record FILE` names a file that is there already: nothing is written to it.
+class SessionFileExists : public std::runtime_error {
+ public:
+  explicit SessionFileExists(const std::filesystem::path& file)
+      : std::runtime_error("--record makes a new file, and this one exists (it is left as it is)"),
+        file_(file) {}
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  std::filesystem::path file_;
+};
+
 class Recorder : public FrameObserver {
  public:
-  // Messages go to `errors` (stderr in the game), each kind of failure once.
+  // Messages go to `errors` (stderr in the game), each kind of failure once. Throws
+  // SessionFileExists when the session's file is there already.
   Recorder(RecorderOptions options, std::ostream& errors);
   // Finishes the files when finish() was not called (an error unwinding the game).
   ~Recorder() override;
