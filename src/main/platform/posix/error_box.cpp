@@ -62,7 +62,9 @@ void show_error_box(const std::string& title, const std::string& message) {
     // that appeared with the box as soon as a stop signal comes, and SDL's wait then returns.
     const std::vector<pid_t> before = children_now();
     std::atomic<bool> closed{false};
+    std::atomic<bool> watching{false};
     std::thread watcher([&] {
+      watching = true;
       int polls_without_a_box = 0;
       while (!closed) {
         if (stop_signal() != 0) {
@@ -78,6 +80,10 @@ void show_error_box(const std::string& title, const std::string& message) {
         std::this_thread::sleep_for(20ms);
       }
     });
+    // SDL forks the box's process from this one. A thread still starting at that moment may hold
+    // a lock of the C library or of a sanitizer's run-time, and the box's process, which gets
+    // only a copy of the lock, would wait on it for good: the box goes up once the watcher runs.
+    while (!watching) std::this_thread::yield();
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     closed = true;
     watcher.join();
