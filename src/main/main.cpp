@@ -23,6 +23,7 @@
 #include "platform/manifest.hpp"
 #include "platform/paths.hpp"
 #include "platform/preload.hpp"
+#include "platform/sound.hpp"
 #include "platform/user_folders.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
@@ -98,17 +99,17 @@ class DamagedData : public std::runtime_error {
 int report_failure(const std::exception& e, bool display, const CommandLine& line) {
   if (dynamic_cast<const StartUpStopped*>(&e)) {
     // A stop signal during start-up: nothing failed, the game ends by that signal.
-    SDL_Quit();
+    quit_sdl();
     let_stop_signals_kill();
     return 1;
   }
   if (dynamic_cast<const DamagedData*>(&e)) {
-    SDL_Quit();
+    quit_sdl();
     report_fatal(program, e.what(), false);
     return 1;
   }
   if (dynamic_cast<const script::ScriptError*>(&e)) {
-    SDL_Quit();
+    quit_sdl();
     std::fprintf(stderr, "%s: %s: %s\n", program,
                  script::printable(utf8_of(line.replay_file.value_or(""))).c_str(), e.what());
     return 2;
@@ -116,7 +117,7 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
   // A platform that failed to start has no window to put a box in.
   const bool box = (display || display_exists()) && !dynamic_cast<const PlatformError*>(&e);
   report_fatal(program, e.what(), box);
-  SDL_Quit();
+  quit_sdl();
   return 1;
 }
 
@@ -186,12 +187,12 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     const DataSearch search = find_data_dir(lookup);
     if (search.found) check.emplace(*search.found, line.verify);
     if (!start_video()) {
-      SDL_Quit();
+      quit_sdl();
       return 1;
     }
     if (!search.found) {
       const bool box = display_exists();
-      SDL_Quit();
+      quit_sdl();
       report_fatal(program, data_not_found_message(search), box);
       return 1;
     }
@@ -220,7 +221,7 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     }
     return report_failure(e, display, line);
   }
-  SDL_Quit();
+  quit_sdl();
   let_stop_signals_kill();
   return 0;
 }

@@ -40,6 +40,8 @@ ChunkPtr load_chunk(const std::string& path) {
   return chunk;
 }
 
+std::unique_lock<std::mutex> hold_sound_decoding() { return std::unique_lock(mixer_decoding); }
+
 SurfacePtr load_surface(const std::string& path) {
   SurfacePtr surface{IMG_Load(path.c_str())};
   if (!surface) {
