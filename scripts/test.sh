@@ -16,14 +16,23 @@ say() { printf '== %s (%d s in)\n' "$*" $((SECONDS - started)); }
 bash "$root/scripts/install-deps.sh" game tests windows web
 say "the build (build/)"
 bash "$root/scripts/build.sh"
+# The labels and limits of the test presets, spelled out: a test preset runs in its own folder
+# and would not follow BUZZ_BUILD_DIR.
+run_tests() { ctest --test-dir "$1" --output-on-failure --timeout 120 --no-tests=error "${@:2}"; }
 say "the suite"
-(cd "$root" && ctest --preset ci --test-dir "$build" -j"$jobs")
+run_tests "$build" -j"$jobs" -LE '^(windows|web)$'
 
 say "the suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
 buzz_configure sanitize "$sanitize_build"
 cmake --build "$sanitize_build" -j"$jobs"
-(cd "$root" && ctest --preset sanitize --test-dir "$sanitize_build" -j"$jobs")
+(
+  export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  # Leaks inside system libraries (never ours) are listed in lsan.supp.
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  run_tests "$sanitize_build" -j"$jobs"
+)
 
 say "the ports: Windows under Wine, the browser in headless Chromium"
-(cd "$root" && ctest --preset ports --test-dir "$build" -j2 --verbose)
+run_tests "$build" -j2 --verbose -L '^(windows|web)$'
 say "all tests passed"

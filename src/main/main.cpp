@@ -25,6 +25,7 @@
 #include "platform/manifest.hpp"
 #include "platform/paths.hpp"
 #include "platform/preload.hpp"
+#include "platform/sound.hpp"
 #include "platform/user_folders.hpp"
 #include "replay/player.hpp"
 #include "replay/recorder.hpp"
@@ -114,13 +115,13 @@ class NotAReplayFile : public std::runtime_error {
 int report_failure(const std::exception& e, bool display, const CommandLine& line) {
   if (dynamic_cast<const StartUpStopped*>(&e)) {
     // A stop signal during start-up: nothing failed, the game ends by that signal.
-    SDL_Quit();
+    quit_sdl();
     let_stop_signals_kill();
     return 1;
   }
   if (dynamic_cast<const DamagedData*>(&e)) {
     report_fatal(program, e.what(), NO_TERMINAL);
-    SDL_Quit();
+    quit_sdl();
     return 1;
   }
   if (const auto* exists = dynamic_cast<const replay::SessionFileExists*>(&e)) {
@@ -128,21 +129,21 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
                  "cannot record into " + script::printable(utf8_of(exists->file())) + ": " +
                      e.what(),
                  NO_TERMINAL);
-    SDL_Quit();
+    quit_sdl();
     return 2;
   }
   if (dynamic_cast<const script::ScriptError*>(&e) || dynamic_cast<const NotAReplayFile*>(&e)) {
     report_fatal(program,
                  script::printable(utf8_of(line.replay_file.value_or(""))) + ": " + e.what(),
                  NO_TERMINAL);
-    SDL_Quit();
+    quit_sdl();
     return 2;
   }
   // A platform that failed to start has no window to put a box in.
   const bool box =
       NO_TERMINAL || ((display || display_exists()) && !dynamic_cast<const PlatformError*>(&e));
   report_fatal(program, e.what(), box);
-  SDL_Quit();
+  quit_sdl();
   return 1;
 }
 
@@ -266,12 +267,12 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     const DataSearch search = find_data_dir(lookup);
     if (search.found) check.emplace(*search.found, line.verify);
     if (!start_video()) {
-      SDL_Quit();
+      quit_sdl();
       return 1;
     }
     if (!search.found) {
       const bool box = display_exists();
-      SDL_Quit();
+      quit_sdl();
       report_fatal(program, data_not_found_message(search), box);
       return 1;
     }
@@ -301,7 +302,7 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     }
     return report_failure(e, display, line);
   }
-  SDL_Quit();
+  quit_sdl();
   let_stop_signals_kill();
   return 0;
 }

@@ -508,10 +508,19 @@ void dispatch_events(App& app) {
         // Shown, exposed, resized or reset: what the window shows may be gone.
         app.gfx.redraw();
         break;
+      // The sound device going and coming is the sound layer's affair, never the game's: a
+      // recording holds none of it.
+      case SDL_AUDIODEVICEREMOVED:
+        if (!event.adevice.iscapture) app.audio.device_removed(event.adevice.which);
+        break;
+      case SDL_AUDIODEVICEADDED:
+        if (!event.adevice.iscapture) app.audio.device_added();
+        break;
       default:
         break;
     }
   }
+  app.audio.keep_trying();
   // A window out of the player's hands makes the game wait once it is up with the curtain at
   // rest (a focus lost while the curtain opens on a game pauses it as it comes to rest). What a
   // recording keeps is this pause, not the window's events.

@@ -66,6 +66,8 @@ ChunkPtr load_chunk(const std::string& path) {
   return chunk;
 }
 
+std::unique_lock<std::mutex> hold_sound_decoding() { return std::unique_lock(mixer_decoding); }
+
 SurfacePtr load_surface(const std::string& path) {
   require_plain_file(path);
   SurfacePtr surface{IMG_Load(path.c_str())};

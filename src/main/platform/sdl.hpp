@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,9 @@ SurfacePtr load_surface(const std::string& path);
 // file is read into memory and closed first: a decoder that fails can leave nothing of it open
 // (on Windows an open file cannot be removed or replaced).
 ChunkPtr load_chunk(const std::string& path);
+// Holds every decode of a sound off while the mixer closes or opens, so that none is decoded half
+// for one device and half for another.
+std::unique_lock<std::mutex> hold_sound_decoding();
 
 // An image ready to draw: its texture, its number and its size.
 struct Image {

@@ -6,7 +6,8 @@
 namespace buzz {
 
 // Sets a flag the frame loop reads instead of ending the game at once (SDL is told to keep its
-// own handlers out, which would turn them into a quit event that a message box never reads).
+// own handlers out, which would turn them into a quit event that a message box never reads). A
+// second request ends the game at once, as the request's default action would.
 void catch_stop_signals();
 // The stop request caught so far as a signal number (SIGINT, SIGTERM, ...), or 0: the one
 // question the frame loop and start-up ask.

@@ -11,7 +11,20 @@ namespace {
 // handler can reach nothing else.
 volatile std::sig_atomic_t caught_signal = 0;
 
-extern "C" void on_stop_signal(int signal) { caught_signal = signal; }
+// The first request is the frame loop's to answer; a second one, the player's insisting on a game
+// that has not ended, ends it at once by that signal's default action (only async-signal-safe
+// calls here: sigaction and raise; the signal is held until the handler returns).
+extern "C" void on_stop_signal(int signal) {
+  if (caught_signal != 0) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    return;
+  }
+  caught_signal = signal;
+}
 
 constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
 

@@ -14,12 +14,16 @@ namespace {
 // Written by the console's handler thread, read by the frame loop.
 std::atomic<int> caught_signal{0};
 
+// A second Ctrl+C or Ctrl+Break, the player's insisting on a game that has not ended, goes on to
+// the console's own handler, which ends the program at once.
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
+      if (caught_signal != 0) return FALSE;
       caught_signal = SIGINT;
       return TRUE;
     case CTRL_BREAK_EVENT:
+      if (caught_signal != 0) return FALSE;
       caught_signal = SIGBREAK;
       return TRUE;
     case CTRL_CLOSE_EVENT:
