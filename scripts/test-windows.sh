@@ -81,7 +81,7 @@ compare_run() {
   done
 }
 
-echo "== windows: the platform tests (files, SHA-256 from bcrypt, the preloader, the renderer choice)"
+echo "== windows: the platform tests (files, SHA-256 from nettle, the preloader, the renderer choice)"
 game_folder "$work/game"
 if (cd "$work/game" && wine platform_tests.exe \
   > "$work/platform_tests.txt" 2>&1); then

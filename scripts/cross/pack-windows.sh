@@ -47,7 +47,7 @@ crlf() { sed -e 's/\r$//' -e 's/$/\r/' "$1" > "$2"; }
 crlf "$root/LICENSE" "$folder/licences/buzzabout.txt"
 crlf "$folder/data/fonts/OFL.txt" "$folder/licences/font-comfortaa-OFL.txt"
 for package in libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz libpng1.6 \
-  libjpeg-turbo zlib; do
+  libjpeg-turbo zlib nettle; do
   crlf "$(cross_source "$package" 2>/dev/null)/debian/copyright" "$folder/licences/$package.txt"
 done
 # The compiler's run-time inside every program: libgcc and libstdc++ (GCC run-time library

@@ -162,27 +162,21 @@ build_nettle() {
   cp sha2.h nettle-types.h "$prefix/include/nettle/"
 }
 
-# SDL2_image, SDL2_mixer and SDL2_ttf install no pkg-config file when built static with CMake;
-# the game finds every library with pkg-config.
+# nettle's SHA-256 alone has no pkg-config file: the script writes it (the game finds nettle through
+# pkg-config, and SDL and its libraries through the CMake packages their builds install).
 write_pc_files() {
-  local pc="$prefix/lib/pkgconfig" name libs
+  local pc="$prefix/lib/pkgconfig"
   mkdir -p "$pc"
-  for entry in "SDL2_image:-lSDL2_image -lpng16 -ljpeg -lz" "SDL2_mixer:-lSDL2_mixer" \
-               "SDL2_ttf:-lSDL2_ttf -lharfbuzz -lfreetype" "nettle:-lnettle-sha256"; do
-    name=${entry%%:*}
-    libs=${entry#*:}
-    cat >"$pc/$name.pc" <<PC
+  cat >"$pc/nettle.pc" <<PC
 prefix=$prefix
 libdir=\${prefix}/lib
 includedir=\${prefix}/include
-Name: $name
-Description: $name (static, for the browser)
+Name: nettle
+Description: nettle's SHA-256 (static, for the browser)
 Version: 0
-Requires: $([ "$name" = nettle ] || echo sdl2)
-Libs: -L\${libdir} $libs
-Cflags: -I\${includedir} -I\${includedir}/SDL2
+Libs: -L\${libdir} -lnettle-sha256
+Cflags: -I\${includedir}
 PC
-  done
 }
 
 deps() {
@@ -222,7 +216,7 @@ game() {
   echo "web: the game (the \`web\` preset, with the data of $data)" >&2
   (cd "$root" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
     emcmake cmake --preset web -B "$web/game" -DBUZZ_PREBUILT_DATA="$data" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix")
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
   cmake --build "$web/game" --target buzzabout -j"$jobs"
 }
 

@@ -5,7 +5,7 @@
 # 2. builds the libraries from Debian's source packages into the machine's cache folder
 #    (~/.cache/buzzabout/cross/windows/prefix, see scripts/cross/sources.sh): zlib,
 #    libpng, libjpeg-turbo, FreeType, HarfBuzz (static), SDL2, SDL2_image, SDL2_mixer, SDL2_ttf
-#    (DLLs), each configured as Debian configures it for Linux where that shows in a picture
+#    (DLLs), then nettle (static, for the data check's SHA-256), each configured as Debian configures it for Linux where that shows in a picture
 #    (JPEG through libjpeg-turbo, PNG through libpng, text shaped by HarfBuzz). Each library is
 #    built once per source version, recipe and toolchain (a stamp file), so a second run, or
 #    another clone on the same machine, takes seconds;
@@ -143,6 +143,36 @@ if [ "$(cat "$prefix/.stamps/googletest" 2>/dev/null)" != "$chain" ]; then
   step "googletest ($gtest_version)"
   lib_googletest /usr/src/googletest
   echo "$chain" > "$prefix/.stamps/googletest"
+  step_done
+fi
+# nettle, for the data check's SHA-256 (static; C only, as the browser's: no m4 for its
+# assembler). Last in the chain, so that adding it rebuilt nothing before it.
+lib_nettle() {
+  local cc=x86_64-w64-mingw32-gcc-posix
+  command -v ccache >/dev/null && cc="ccache $cc"
+  rm -rf "${work:?}/nettle"
+  mkdir -p "$work/nettle"
+  cp -a "$1/." "$work/nettle/"
+  # Debian's source has a configure and aclocal.m4 newer than config.h.in: its stamp is made
+  # newer, or make would run autoheader (not installed) for the headers' install.
+  touch "$work/nettle/stamp-h.in" "$work/nettle/config.h.in"
+  (cd "$work/nettle" &&
+    ./configure --host=x86_64-w64-mingw32 CC="$cc" --prefix="$prefix" --enable-static \
+      --disable-shared --disable-assembler --disable-openssl --disable-documentation \
+      --disable-public-key --disable-fat > "$work/nettle.configure.log" 2>&1 ||
+      { tail -n 30 "$work/nettle.configure.log" >&2; exit 1; }
+    { make -j"$jobs" libnettle.a nettle.pc && make install-headers install-static install-pkgconfig; } \
+      > "$work/nettle.build.log" 2>&1 || { tail -n 30 "$work/nettle.build.log" >&2; exit 1; })
+}
+nettle_src=$(cross_source nettle)
+nettle_version=$(basename "$(ls "$nettle_src"/.fetched-* | head -n 1)")
+chain=$(printf '%s\n%s\n%s\n' "$chain" "$nettle_version" "$(declare -f lib_nettle)" |
+  sha256sum | cut -c1-16)
+if [ "$(cat "$prefix/.stamps/nettle" 2>/dev/null)" != "$chain" ]; then
+  step "nettle (${nettle_version#.fetched-})"
+  rm -f "$prefix/.stamps/nettle"
+  lib_nettle "$nettle_src"
+  echo "$chain" > "$prefix/.stamps/nettle"
   step_done
 fi
 echo "$chain" > "$prefix/.stamps/all"

@@ -2,10 +2,8 @@
 // frames at up to 60 a second until it is closed or stopped by a signal; or, with --replay,
 // plays a recording in the window.
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "data_dir.hpp"
 #include "frame_log.hpp"
 #include "live_loop.hpp"
+#include "platform/error_box.hpp"
 #include "platform/files.hpp"
 #include "platform/manifest.hpp"
 #include "platform/paths.hpp"
@@ -40,32 +39,19 @@ using namespace buzz;
 
 constexpr const char* program = "buzzabout";
 
-#ifdef _WIN32
-// A windowed program on Windows has no terminal: a failed start that only went to stderr would
-// be seen by nobody, so every one is shown in a box too.
-constexpr bool NO_TERMINAL = true;
-#else
-constexpr bool NO_TERMINAL = false;
-#endif
+// Without a terminal (a windowed program on Windows) a failed start that only went to stderr
+// would be seen by nobody, so every one is shown in a box too.
+const bool NO_TERMINAL = game_has_no_terminal();
 
 // Starts video and makes sure it shows on a real display; one line and false when it cannot.
 bool start_video() {
   // Without XDG_RUNTIME_DIR, libwayland prints its own complaint while SDL merely probes for a
   // Wayland display; the player gets our one line below instead.
-  const bool hush = std::getenv("XDG_RUNTIME_DIR") == nullptr;
-  const int saved_stderr = hush ? dup(STDERR_FILENO) : -1;
-  if (saved_stderr >= 0) {
-    if (const int null = open("/dev/null", O_WRONLY); null >= 0) {
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
-  }
+  std::optional<QuietStandardError> quiet;
+  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) quiet.emplace();
   const char* error = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) error = SDL_GetError();
-  if (saved_stderr >= 0) {
-    dup2(saved_stderr, STDERR_FILENO);
-    close(saved_stderr);
-  }
+  quiet.reset();
   const DisplayEnv env{SDL_GetHint(SDL_HINT_VIDEODRIVER), std::getenv("DISPLAY"),
                        std::getenv("WAYLAND_DISPLAY")};
   const auto problem = display_problem(error ? nullptr : SDL_GetCurrentVideoDriver(), error, env);
@@ -153,26 +139,15 @@ int report_failure(const std::exception& e, bool display, const CommandLine& lin
 // is refused, and is never waited on (a named pipe without a writer would hold the open).
 class ReplayFile {
  public:
-  explicit ReplayFile(const fs::path& file) : file_(file) {
-#ifdef _WIN32
-    fd_ = open_to_read(file);
-#else
-    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-#endif
+  explicit ReplayFile(const fs::path& file) : file_(file), fd_(open_to_reread(file)) {
+    if (fd_ < 0 && errno == ESPIPE) {
+      throw NotAReplayFile(
+          "not a file but a pipe or a device; a replay plays from a file (save it to one first)");
+    }
     if (fd_ < 0) {
       throw script::ScriptReadError("cannot read " + script::printable(utf8_of(file)) + ": " +
                                     errno_text(errno));
     }
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      close_file(fd_);
-      fd_ = -1;
-      throw NotAReplayFile(
-          "not a file but a pipe or a device; a replay plays from a file (save it to one first)");
-    }
-#ifndef _WIN32
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-#endif
   }
   ~ReplayFile() {
     if (fd_ >= 0) close_file(fd_);
@@ -182,9 +157,9 @@ class ReplayFile {
 
   // A reader from the file's first byte.
   script::LineReader from_start() {
-    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+    if (const int error = rewind_file(fd_); error != 0) {
       throw script::ScriptReadError("cannot read " + script::printable(utf8_of(file_)) +
-                                    " again: " + errno_text(errno));
+                                    " again: " + errno_text(error));
     }
     return script::LineReader::from_fd(fd_, utf8_of(file_));
   }

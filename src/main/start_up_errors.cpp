@@ -1,6 +1,6 @@
 #include "start_up_errors.hpp"
 
-#include <strings.h>
+#include <SDL_stdinc.h>
 
 #include <string_view>
 
@@ -11,8 +11,8 @@ namespace {
 bool is_set(const char* value) { return value != nullptr && *value != '\0'; }
 
 bool is_headless(std::string_view driver) {
-  return strcasecmp(std::string(driver).c_str(), "offscreen") == 0 ||
-         strcasecmp(std::string(driver).c_str(), "dummy") == 0;
+  return SDL_strcasecmp(std::string(driver).c_str(), "offscreen") == 0 ||
+         SDL_strcasecmp(std::string(driver).c_str(), "dummy") == 0;
 }
 
 // Whether the comma-separated list names the driver (SDL compares names without case).
@@ -22,7 +22,7 @@ bool names(const char* list, std::string_view driver) {
   while (true) {
     const auto comma = rest.find(',');
     const std::string item(rest.substr(0, comma));
-    if (strcasecmp(item.c_str(), std::string(driver).c_str()) == 0) return true;
+    if (SDL_strcasecmp(item.c_str(), std::string(driver).c_str()) == 0) return true;
     if (comma == std::string_view::npos) return false;
     rest.remove_prefix(comma + 1);
   }

@@ -42,6 +42,12 @@ int remove_unused_file(const std::filesystem::path& file);
 
 // Opens a file for reading: the descriptor, or -1 with errno set.
 int open_to_read(const std::filesystem::path& file);
+// Opens a file to read through more than once (rewind_file starts it again): the descriptor, or
+// -1 with errno set; ESPIPE for a pipe or a device, which cannot be read twice. The open never
+// waits (a named pipe without a writer would hold it).
+int open_to_reread(const std::filesystem::path& file);
+// Moves the open file's offset back to its first byte: 0, or the errno.
+int rewind_file(int fd);
 // Opens a new file for writing with the given mode: never through a symbolic link, never over a
 // file that exists (EEXIST then). Returns the descriptor, or -1 with errno set.
 int create_new_file(const std::filesystem::path& file, int mode = 0600);
@@ -75,6 +81,20 @@ class Folder {
   std::filesystem::path dir_;
   int fd_ = -1;  // the open folder where the system has such a thing
   int error_ = 0;
+};
+
+// Standard error sent nowhere while this lives, then given back: for what a library prints while
+// SDL only probes for a display (libwayland without XDG_RUNTIME_DIR). Nothing to quieten on
+// Windows, where the game has no terminal.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;  // standard error's own descriptor, kept aside
 };
 
 // Standard input and output carry bytes as they are (no line ends turned into CR LF).

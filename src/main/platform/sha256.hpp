@@ -7,8 +7,7 @@
 
 namespace buzz {
 
-// SHA-256 for the data check, from whichever library the build names (BUZZ_SHA256 in CMake):
-// one file under platform/sha256/ per library, all giving the same digests.
+// SHA-256 for the data check, from nettle on every system (platform/sha256/nettle.cpp).
 class Sha256 {
  public:
   Sha256();  // throws std::runtime_error when the library cannot start a digest

@@ -91,4 +91,6 @@ void show_error_box(const std::string& title, const std::string& message) {
   let_stop_signals_kill();
 }
 
+bool game_has_no_terminal() { return false; }  // a failed start is said on standard error
+
 }  // namespace buzz

@@ -78,6 +78,22 @@ int open_to_read(const std::filesystem::path& file) {
   return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+int open_to_reread(const std::filesystem::path& file) {
+  // Without waiting: a named pipe would hold the open until a writer came.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = ESPIPE;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int rewind_file(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
+
 int create_new_file(const std::filesystem::path& file, int mode) {
   return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 static_cast<mode_t>(mode));
@@ -121,6 +137,20 @@ int Folder::reopen_empty(const std::string& name) {
 }
 
 void Folder::remove(const std::string& name) { ::unlinkat(fd_, name.c_str(), 0); }
+
+QuietStandardError::QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+  if (saved_ < 0) return;
+  if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+  }
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved_ < 0) return;
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+}
 
 void binary_standard_streams() {}  // bytes are bytes here
 

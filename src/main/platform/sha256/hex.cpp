@@ -1,4 +1,4 @@
-// What every SHA-256 library shares: the hex form and the one-shot digest of a text.
+// The digest's hex form and the one-shot digest of a text.
 #include "platform/sha256.hpp"
 
 namespace buzz {

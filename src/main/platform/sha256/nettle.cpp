@@ -1,5 +1,5 @@
-// SHA-256 from nettle (the browser build compiles just its SHA-256; on Linux the whole library
-// serves as well).
+// SHA-256 from nettle: Debian's libnettle on Linux, a static build of Debian's source for Windows,
+// and for the browser only its SHA-256.
 #include <nettle/sha2.h>
 
 #include "platform/sha256.hpp"

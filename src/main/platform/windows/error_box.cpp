@@ -15,4 +15,6 @@ void show_error_box(const std::string& title, const std::string& message) {
   let_stop_signals_kill();
 }
 
+bool game_has_no_terminal() { return true; }  // a windowed program: what it prints goes nowhere
+
 }  // namespace buzz

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -117,6 +118,21 @@ int open_to_read(const std::filesystem::path& file) {
   return ::_wopen(file.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
+int open_to_reread(const std::filesystem::path& file) {
+  const int fd = open_to_read(file);
+  if (fd < 0) return -1;
+  struct _stat64 st {};
+  if (::_fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG &&
+      (st.st_mode & _S_IFMT) != _S_IFDIR) {
+    ::_close(fd);
+    errno = ESPIPE;
+    return -1;
+  }
+  return fd;
+}
+
+int rewind_file(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
+
 int create_new_file(const std::filesystem::path& file, int) {
   // The mode has no meaning here: the file takes its folder's permissions.
   return descriptor_of(create(file, CREATE_NEW));
@@ -193,6 +209,10 @@ int Folder::reopen_empty(const std::string& name) {
 void Folder::remove(const std::string& name) {
   if (plain_name(name)) DeleteFileW((dir_ / path_from_utf8(name)).c_str());
 }
+
+// A windowed program's standard error goes nowhere already.
+QuietStandardError::QuietStandardError() = default;
+QuietStandardError::~QuietStandardError() = default;
 
 void binary_standard_streams() {
   _setmode(_fileno(stdin), _O_BINARY);
