@@ -322,18 +322,19 @@ void result_click(App& app, Point) {
   if (app.curtain.resting()) lower_curtain(app);
 }
 
-constexpr Screen MENU{"Menu",         nothing,          nothing,       after_menu,
-                      no_time,        draw_menu_screen, menu_key_down, menu_pointer,
-                      menu_screen_click, true,          false};
-constexpr Screen GAME{"Game",       start_game,       stop_game,     after_game,
-                      game_time,    draw_game_screen, game_key_down, no_pointer,
-                      game_click,   true,             true};
-constexpr Screen WIN{"Win",          enter_result, nothing,         after_result,
-                     result_time,    draw_win,     result_key_down, no_pointer,
-                     result_click,   false,        false};
-constexpr Screen LOSE{"Lose",        enter_result, nothing,         after_result,
-                      result_time,   draw_lose,    result_key_down, no_pointer,
-                      result_click,  false,        false};
+constexpr Screen MENU{
+    "Menu",        nothing,      nothing,           after_menu, no_time, draw_menu_screen,
+    menu_key_down, menu_pointer, menu_screen_click, true,       false};
+constexpr Screen GAME{
+    "Game",        start_game, stop_game,  after_game, game_time, draw_game_screen,
+    game_key_down, no_pointer, game_click, true,       true};
+// Win and Lose differ only in what they show.
+constexpr Screen result_screen(std::string_view name, void (*draw)(App&)) {
+  return {name,       enter_result, nothing, after_result, result_time, draw, result_key_down,
+          no_pointer, result_click, false,   false};
+}
+constexpr Screen WIN = result_screen("Win", draw_win);
+constexpr Screen LOSE = result_screen("Lose", draw_lose);
 
 // The one place that tells the screens apart.
 const Screen& screen_of(GameState state) {
@@ -459,13 +460,13 @@ void take_input(App& app, const Input& input) {
   if (app.observer) app.observer->dispatched(app, input);
   switch (input.kind) {
     case Input::Kind::KeyDown:
-      app.key_event_ms = input.time_ms;
-      on_key_down(app, input.key);
-      app.key_event_ms.reset();
-      break;
     case Input::Kind::KeyUp:
-      app.key_event_ms = input.time_ms;
-      on_key_up(app, input.key);
+      app.key_event_ms = input.time_ms;  // for the frame log's note
+      if (input.kind == Input::Kind::KeyDown) {
+        on_key_down(app, input.key);
+      } else {
+        on_key_up(app, input.key);
+      }
       app.key_event_ms.reset();
       break;
     case Input::Kind::Move:
@@ -543,8 +544,11 @@ std::optional<Input> input_of(const App& app, const SDL_Event& event) {
       if (is_fullscreen_key(event.key.keysym)) return std::nullopt;
       const bool down = event.type == SDL_KEYDOWN;
       if (down && event.key.repeat) return std::nullopt;
-      return Input{down ? Input::Kind::KeyDown : Input::Kind::KeyUp, event.key.keysym.scancode,
-                   {0, 0}, 0, event.key.timestamp};
+      return Input{down ? Input::Kind::KeyDown : Input::Kind::KeyUp,
+                   event.key.keysym.scancode,
+                   {0, 0},
+                   0,
+                   event.key.timestamp};
     }
     case SDL_MOUSEBUTTONDOWN:
       return Input{Input::Kind::Click, SDL_SCANCODE_UNKNOWN,

@@ -5,10 +5,10 @@
 
 #include "driver.hpp"
 #include "player.hpp"
-#include "shell.hpp"
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
 #include "replay/script_reader.hpp"
+#include "shell.hpp"
 
 namespace buzz::soak {
 

@@ -216,8 +216,8 @@ void Recorder::open_game_file() {
   game_out_ = Output{};
   game_file_.clear();
   if (!options_.ring) {
-    say_once(ring_said_, "no folder to keep replays in (" +
-                             std::string(state_home_words().not_found) + ")");
+    say_once(ring_said_,
+             "no folder to keep replays in (" + std::string(state_home_words().not_found) + ")");
     return;
   }
   try {

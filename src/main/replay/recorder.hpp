@@ -110,10 +110,10 @@ class Recorder : public FrameObserver {
   script::ScriptWriter game_;
   Output session_out_;
   Output game_out_;
-  std::string game_file_;            // its name in the ring's folder
-  std::vector<std::string> played_;  // the files of this run's last games, the newest last
+  std::string game_file_;              // its name in the ring's folder
+  std::vector<std::string> played_;    // the files of this run's last games, the newest last
   std::uint64_t game_head_bytes_ = 0;  // its header: the state the game starts from
-  std::string bytes_;  // on their way to a file
+  std::string bytes_;                  // on their way to a file
   bool recording_session_ = false;
   // Where the game being recorded is, followed from the shell's calls: the curtain lowered
   // toward a game, the screen changed behind it, the curtain at rest.
