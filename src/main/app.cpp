@@ -12,20 +12,6 @@
 
 namespace buzz {
 
-std::string_view game_state_name(GameState state) {
-  switch (state) {
-    case GameState::Menu:
-      return "Menu";
-    case GameState::Game:
-      return "Game";
-    case GameState::Win:
-      return "Win";
-    case GameState::Lose:
-      return "Lose";
-  }
-  return "?";
-}
-
 namespace {
 
 // The files start-up decodes, as the loaders name them: the full-window pictures, the sounds,

@@ -93,6 +93,9 @@ struct App {
   bool pause_when_away = true;
 
   Point mouse_pos{0, 0};
+  // What a script or a replay handed the game for the next event phase, in order; taken there
+  // before the window's own events.
+  std::deque<Input> handed_input;
   // The window changed size or mode since the pointer last moved in it (see dispatch_events).
   bool window_changed_under_pointer = false;
   tonerain::Note current_note = tonerain::Note::Pause;  // the last note sound started

@@ -40,14 +40,6 @@ std::optional<tonerain::Key> engine_key(SDL_Scancode key) {
   }
 }
 
-void note_input(App& app, const DispatchedInput& input) {
-  if (app.observer) app.observer->dispatched(app, input);
-}
-
-bool on_result_screen(const App& app) {
-  return app.game_state == GameState::Win || app.game_state == GameState::Lose;
-}
-
 // The keys that leave a result screen as the left click does.
 bool is_go_on_key(SDL_Scancode key) {
   return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER || key == SDL_SCANCODE_SPACE ||
@@ -75,11 +67,6 @@ bool window_goes_away(const App& app, const SDL_WindowEvent& window) {
     default:
       return false;
   }
-}
-
-bool keys_reach_engine(const App& app) {
-  return app.curtain.resting() && app.game_state != GameState::Win &&
-         app.game_state != GameState::Lose && !app.menu.settings.autoplay;
 }
 
 // After a resize or a switch of fullscreen SDL reports the pointer once more where it rests in
@@ -220,8 +207,161 @@ void stop_game(App& app) {
   tonerain::reset_tonerain(app.engine);
 }
 
+namespace {
+
+// One screen of the game, all it does in one entry: its time, its drawing, its keys and pointer,
+// and the screen the curtain opens on after it. Which screen is up and when it changes stays
+// the shell's: the curtain, and `change_screen` behind it.
+struct Screen {
+  std::string_view name;
+  // Behind the closed curtain, as it becomes the screen and as it stops being it.
+  void (*enter)(App&);
+  void (*leave)(App&);
+  GameState (*after)(const App&);
+  // Its own time in the frame, before the curtain's and the note engine's.
+  void (*update)(App&, double dt);
+  void (*draw)(App&);
+  // A key pressed with the curtain at rest (the note keys have reached the engine already).
+  void (*key_down)(App&, SDL_Scancode);
+  void (*pointer_move)(App&, Point);
+  // The left button.
+  void (*click)(App&, Point);
+  // The note keys reach the engine (with the curtain at rest and no autoplay).
+  bool plays_notes;
+  bool can_pause;
+};
+
+void nothing(App&) {}
+void no_time(App&, double) {}
+void no_pointer(App&, Point) {}
+
+// The menu: its buttons and the instruction pages.
+GameState after_menu(const App&) { return GameState::Game; }
+
+void draw_menu_screen(App& app) { draw_menu(app.gfx, app.menu, app.menu_assets, app.engine); }
+
+void menu_key_down(App& app, SDL_Scancode key) {
+  // Escape closes the instruction pages.
+  if (key == SDL_SCANCODE_ESCAPE) app.menu.settings.show_instruction = false;
+}
+
+void menu_pointer(App& app, Point pos) {
+  load_now(app, Needed::MenuSounds);  // the hover sound
+  menu_pointer_move(app.menu, app.menu_assets, app.audio, pos);
+}
+
+void menu_screen_click(App& app, Point pos) {
+  load_now(app, Needed::MenuSounds);  // the click sound
+  if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos, app.curtain.resting()) ==
+      MenuRequest::Play) {
+    lower_curtain(app);
+  }
+  update_switch_labels(app.menu, app.engine);
+}
+
+// The game: Zumi, the swarm, the countdown.
+GameState after_game(const App& app) {
+  const bool won = app.session ? app.session->is_win : app.last_game.is_win;
+  return won ? GameState::Win : GameState::Lose;
+}
+
+void game_time(App& app, double dt) {
+  if (game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
+                  *app.spotlight, app.engine.score, dt)) {
+    lower_curtain(app);
+  }
+}
+
+void draw_game_screen(App& app) {
+  draw_game(app.gfx, *app.session, app.game_assets, *app.spotlight, app.engine);
+  if (app.paused) draw_pause(app.gfx);
+}
+
+void game_key_down(App& app, SDL_Scancode key) {
+  // Escape gives a game up; P and the Pause key make it wait.
+  if (key == SDL_SCANCODE_ESCAPE) lower_curtain(app);
+  if (is_pause_key(key)) pause_game(app);
+}
+
+void game_click(App& app, Point) {
+  // The click that ends a pause does only that: Zumi walks or stands as she did.
+  if (app.paused) {
+    resume_game(app);
+  } else if (app.curtain.resting()) {
+    toggle_walk(*app.session);
+  }
+}
+
+// The win and lose screens: the game's outcome, then a click or a key goes back to the menu.
+GameState after_result(const App&) { return GameState::Menu; }
+
+void enter_result(App& app) {
+  Sound& sound = app.last_game.is_win ? app.game_assets.win_sound : app.game_assets.lose_sound;
+  app.result_time = 0;
+  app.audio.set_volume(sound, app.menu.settings.volume);
+  app.audio.play(sound);
+}
+
+void result_time(App& app, double dt) {
+  // It counts once the curtain has opened on it and a click would go on.
+  if (app.curtain.resting()) app.result_time += dt;
+}
+
+void draw_result_screen(App& app, bool won) {
+  draw_result(app.gfx, app.game_assets, won, app.result_time >= RESULT_PROMPT_DELAY);
+}
+void draw_win(App& app) { draw_result_screen(app, true); }
+void draw_lose(App& app) { draw_result_screen(app, false); }
+
+void result_key_down(App& app, SDL_Scancode key) {
+  // Enter, Space and Escape go on, as the left click does.
+  if (is_go_on_key(key)) lower_curtain(app);
+}
+
+void result_click(App& app, Point) {
+  if (app.curtain.resting()) lower_curtain(app);
+}
+
+constexpr Screen MENU{
+    "Menu",        nothing,      nothing,           after_menu, no_time, draw_menu_screen,
+    menu_key_down, menu_pointer, menu_screen_click, true,       false};
+constexpr Screen GAME{
+    "Game",        start_game, stop_game,  after_game, game_time, draw_game_screen,
+    game_key_down, no_pointer, game_click, true,       true};
+// Win and Lose differ only in what they show.
+constexpr Screen result_screen(std::string_view name, void (*draw)(App&)) {
+  return {name,       enter_result, nothing, after_result, result_time, draw, result_key_down,
+          no_pointer, result_click, false,   false};
+}
+constexpr Screen WIN = result_screen("Win", draw_win);
+constexpr Screen LOSE = result_screen("Lose", draw_lose);
+
+// The one place that tells the screens apart.
+const Screen& screen_of(GameState state) {
+  switch (state) {
+    case GameState::Menu:
+      return MENU;
+    case GameState::Game:
+      return GAME;
+    case GameState::Win:
+      return WIN;
+    case GameState::Lose:
+      return LOSE;
+  }
+  return MENU;
+}
+
+bool keys_reach_engine(const App& app) {
+  return app.curtain.resting() && screen_of(app.game_state).plays_notes &&
+         !app.menu.settings.autoplay;
+}
+
+}  // namespace
+
+std::string_view game_state_name(GameState state) { return screen_of(state).name; }
+
 bool can_pause(const App& app) {
-  return app.game_state == GameState::Game && app.curtain.resting();
+  return screen_of(app.game_state).can_pause && app.curtain.resting();
 }
 
 void pause_game(App& app) {
@@ -237,20 +377,7 @@ void resume_game(App& app) {
   app.audio.resume_all();
 }
 
-GameState next_screen(const App& app) {
-  switch (app.game_state) {
-    case GameState::Menu:
-      return GameState::Game;
-    case GameState::Game: {
-      const bool won = app.session ? app.session->is_win : app.last_game.is_win;
-      return won ? GameState::Win : GameState::Lose;
-    }
-    case GameState::Win:
-    case GameState::Lose:
-      break;
-  }
-  return GameState::Menu;
-}
+GameState next_screen(const App& app) { return screen_of(app.game_state).after(app); }
 
 void lower_curtain(App& app) {
   if (!app.curtain.resting()) return;
@@ -259,26 +386,10 @@ void lower_curtain(App& app) {
 }
 
 void change_screen(App& app) {
-  switch (app.game_state) {
-    case GameState::Menu:
-      start_game(app);
-      app.game_state = GameState::Game;
-      break;
-    case GameState::Game: {
-      stop_game(app);
-      const bool won = app.last_game.is_win;
-      Sound& sound = won ? app.game_assets.win_sound : app.game_assets.lose_sound;
-      app.game_state = won ? GameState::Win : GameState::Lose;
-      app.result_time = 0;
-      app.audio.set_volume(sound, app.menu.settings.volume);
-      app.audio.play(sound);
-      break;
-    }
-    case GameState::Win:
-    case GameState::Lose:
-      app.game_state = GameState::Menu;
-      break;
-  }
+  const GameState to = next_screen(app);
+  screen_of(app.game_state).leave(app);
+  app.game_state = to;
+  screen_of(to).enter(app);
   if (app.observer) app.observer->screen_changed(app, app.game_state);
 }
 
@@ -324,21 +435,7 @@ void on_key_down(App& app, SDL_Scancode key) {
   if (keys_reach_engine(app)) {
     tonerain_key_down_control(app, key);
   }
-  if (!app.curtain.resting()) return;
-  // Escape gives a game up.
-  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Game) {
-    lower_curtain(app);
-  }
-  // P and the Pause key make the game wait.
-  if (is_pause_key(key)) pause_game(app);
-  // Enter, Space and Escape go on from a result screen, as the left click does.
-  if (is_go_on_key(key) && on_result_screen(app)) {
-    lower_curtain(app);
-  }
-  // Escape closes the instruction pages.
-  if (key == SDL_SCANCODE_ESCAPE && app.game_state == GameState::Menu) {
-    app.menu.settings.show_instruction = false;
-  }
+  if (app.curtain.resting()) screen_of(app.game_state).key_down(app, key);
 }
 
 void on_key_up(App& app, SDL_Scancode key) {
@@ -351,49 +448,56 @@ void on_key_up(App& app, SDL_Scancode key) {
 
 void on_mouse_move(App& app, Point pos) {
   app.mouse_pos = pos;
-  if (app.game_state == GameState::Menu) {
-    load_now(app, Needed::MenuSounds);  // the hover sound
-    menu_pointer_move(app.menu, app.menu_assets, app.audio, pos);
-  }
+  screen_of(app.game_state).pointer_move(app, pos);
 }
 
 void on_mouse_down(App& app, int button, Point pos) {
   if (button != 1) return;
-  switch (app.game_state) {
-    case GameState::Menu:
-      load_now(app, Needed::MenuSounds);  // the click sound
-      if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos,
-                     app.curtain.resting()) == MenuRequest::Play) {
-        lower_curtain(app);
+  screen_of(app.game_state).click(app, pos);
+}
+
+void take_input(App& app, const Input& input) {
+  if (app.observer) app.observer->dispatched(app, input);
+  switch (input.kind) {
+    case Input::Kind::KeyDown:
+    case Input::Kind::KeyUp:
+      app.key_event_ms = input.time_ms;  // for the frame log's note
+      if (input.kind == Input::Kind::KeyDown) {
+        on_key_down(app, input.key);
+      } else {
+        on_key_up(app, input.key);
       }
-      update_switch_labels(app.menu, app.engine);
+      app.key_event_ms.reset();
       break;
-    case GameState::Game:
-      // The click that ends a pause does only that: Zumi walks or stands as she did.
-      if (app.paused) {
-        resume_game(app);
-      } else if (app.curtain.resting()) {
-        toggle_walk(*app.session);
-      }
+    case Input::Kind::Move:
+      on_mouse_move(app, input.pos);
       break;
-    case GameState::Win:
-    case GameState::Lose:
-      if (app.curtain.resting()) lower_curtain(app);
+    case Input::Kind::Click:
+      on_mouse_down(app, input.button, input.pos);
+      break;
+    case Input::Kind::Close:
+      app.running = false;
+      break;
+    case Input::Kind::Pause:
+      pause_game(app);
+      break;
+    case Input::Kind::Resume:
+      resume_game(app);
       break;
   }
+}
+
+void hand_input(App& app, Input input) {
+  // Timed as it is handed over, as SDL times an event put into its queue.
+  if (!input.time_ms) input.time_ms = SDL_GetTicks();
+  app.handed_input.push_back(input);
 }
 
 namespace {
 
 // The frame's time for the screen, the curtain and the note engine.
 void advance(App& app, double dt) {
-  // The result screen's time counts once the curtain has opened on it and a click would go on.
-  if (on_result_screen(app) && app.curtain.resting()) app.result_time += dt;
-  if (app.game_state == GameState::Game &&
-      game_update(*app.session, app.mouse_pos, app.game_assets.walk_mask, app.gfx, app.random,
-                  *app.spotlight, app.engine.score, dt)) {
-    lower_curtain(app);
-  }
+  screen_of(app.game_state).update(app, dt);
   if (!app.curtain.resting()) {
     if (app.curtain.move(dt)) change_screen(app);
     if (app.curtain.resting() && app.observer) app.observer->curtain_rested(app);
@@ -418,20 +522,7 @@ void update(App& app, double dt) {
 
 void draw(App& app) {
   load_what_the_screen_needs(app);
-  switch (app.game_state) {
-    case GameState::Menu:
-      draw_menu(app.gfx, app.menu, app.menu_assets, app.engine);
-      break;
-    case GameState::Game:
-      draw_game(app.gfx, *app.session, app.game_assets, *app.spotlight, app.engine);
-      if (app.paused) draw_pause(app.gfx);
-      break;
-    case GameState::Win:
-    case GameState::Lose:
-      draw_result(app.gfx, app.game_assets, app.game_state == GameState::Win,
-                  app.result_time >= RESULT_PROMPT_DELAY);
-      break;
-  }
+  screen_of(app.game_state).draw(app);
   if (!app.curtain.resting()) {
     app.curtain.draw(app.gfx, app.curtain_picture);
   }
@@ -442,93 +533,103 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
   return key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT) != 0);
 }
 
-void dispatch_events(App& app) {
+std::optional<Input> input_of(const App& app, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return Input{Input::Kind::Close};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      // The window's own keys never reach the game, and a held key is one press: SDL's
+      // auto-repeat never reaches it either.
+      if (is_fullscreen_key(event.key.keysym)) return std::nullopt;
+      const bool down = event.type == SDL_KEYDOWN;
+      if (down && event.key.repeat) return std::nullopt;
+      return Input{down ? Input::Kind::KeyDown : Input::Kind::KeyUp,
+                   event.key.keysym.scancode,
+                   {0, 0},
+                   0,
+                   event.key.timestamp};
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      return Input{Input::Kind::Click, SDL_SCANCODE_UNKNOWN,
+                   app.platform.game_point({event.button.x, event.button.y}), event.button.button};
+    case SDL_MOUSEMOTION:
+      if (resting_pointer_report(app, event.motion)) return std::nullopt;
+      return Input{Input::Kind::Move, SDL_SCANCODE_UNKNOWN,
+                   app.platform.game_point({event.motion.x, event.motion.y})};
+    default:
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+// What an event does to the window itself, whoever its input goes to: the fullscreen switch, the
+// window going away and coming back, a picture to show again.
+void window_event(App& app, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      if (is_fullscreen_key(event.key.keysym) && !event.key.repeat) {
+        app.platform.toggle_fullscreen();
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (!resting_pointer_report(app, event.motion)) app.window_changed_under_pointer = false;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && app.platform.scales_to_window()) {
+        app.window_changed_under_pointer = true;
+      }
+      if (app.pause_when_away && window_goes_away(app, event.window)) app.window_away = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.window_away = false;
+      app.gfx.redraw();
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Shown, exposed, resized or reset: what the window shows may be gone.
+      app.gfx.redraw();
+      break;
+    // The sound device going and coming is the sound layer's affair, never the game's: a
+    // recording holds none of it.
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture) app.audio.device_removed(event.adevice.which);
+      break;
+    case SDL_AUDIODEVICEADDED:
+      if (!event.adevice.iscapture) app.audio.device_added();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void dispatch_window_events(App& app) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    switch (event.type) {
-      case SDL_QUIT:
-        note_input(app, {DispatchedInput::Kind::Close});
-        app.running = false;
-        return;
-      case SDL_KEYDOWN:
-        // The window's own keys never reach the game.
-        if (is_fullscreen_key(event.key.keysym)) {
-          if (!event.key.repeat) app.platform.toggle_fullscreen();
-          break;
-        }
-        // A held key is one press: SDL's auto-repeat never reaches the game.
-        if (!event.key.repeat) {
-          note_input(app, {DispatchedInput::Kind::KeyDown, event.key.keysym.scancode});
-          app.key_event_ms = event.key.timestamp;
-          on_key_down(app, event.key.keysym.scancode);
-          app.key_event_ms.reset();
-        }
-        break;
-      case SDL_KEYUP:
-        if (is_fullscreen_key(event.key.keysym)) break;
-        note_input(app, {DispatchedInput::Kind::KeyUp, event.key.keysym.scancode});
-        app.key_event_ms = event.key.timestamp;
-        on_key_up(app, event.key.keysym.scancode);
-        app.key_event_ms.reset();
-        break;
-      case SDL_MOUSEBUTTONDOWN: {
-        const Point pos = app.platform.game_point({event.button.x, event.button.y});
-        note_input(app,
-                   {DispatchedInput::Kind::Click, SDL_SCANCODE_UNKNOWN, pos, event.button.button});
-        on_mouse_down(app, event.button.button, pos);
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        if (resting_pointer_report(app, event.motion)) break;
-        app.window_changed_under_pointer = false;
-        const Point pos = app.platform.game_point({event.motion.x, event.motion.y});
-        note_input(app, {DispatchedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, pos});
-        on_mouse_move(app, pos);
-        break;
-      }
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && app.platform.scales_to_window()) {
-          app.window_changed_under_pointer = true;
-        }
-        if (app.pause_when_away && window_goes_away(app, event.window)) app.window_away = true;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.window_away = false;
-        app.gfx.redraw();
-        break;
-      case SDL_USEREVENT:
-        if (event.user.code == static_cast<Sint32>(GameRequest::Pause)) {
-          note_input(app, {DispatchedInput::Kind::Pause});
-          pause_game(app);
-        } else if (event.user.code == static_cast<Sint32>(GameRequest::Resume)) {
-          note_input(app, {DispatchedInput::Kind::Resume});
-          resume_game(app);
-        }
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        // Shown, exposed, resized or reset: what the window shows may be gone.
-        app.gfx.redraw();
-        break;
-      // The sound device going and coming is the sound layer's affair, never the game's: a
-      // recording holds none of it.
-      case SDL_AUDIODEVICEREMOVED:
-        if (!event.adevice.iscapture) app.audio.device_removed(event.adevice.which);
-        break;
-      case SDL_AUDIODEVICEADDED:
-        if (!event.adevice.iscapture) app.audio.device_added();
-        break;
-      default:
-        break;
-    }
+    const std::optional<Input> input = input_of(app, event);
+    window_event(app, event);
+    if (!input || (app.observer && app.observer->keeps_window_input(*input))) continue;
+    take_input(app, *input);
+    if (input->kind == Input::Kind::Close) return;  // the rest stays undispatched
   }
   app.audio.keep_trying();
+}
+
+void dispatch_events(App& app) {
+  while (!app.handed_input.empty()) {
+    const Input input = app.handed_input.front();
+    app.handed_input.pop_front();
+    take_input(app, input);
+    if (input.kind == Input::Kind::Close) return;
+  }
+  dispatch_window_events(app);
+  if (!app.running) return;
   // A window out of the player's hands makes the game wait once it is up with the curtain at
   // rest (a focus lost while the curtain opens on a game pauses it as it comes to rest). What a
   // recording keeps is this pause, not the window's events.
   if (app.window_away && can_pause(app)) {
-    if (!app.paused) {
-      note_input(app, {DispatchedInput::Kind::Pause});
-      pause_game(app);
-    }
+    if (!app.paused) take_input(app, {Input::Kind::Pause});
     app.window_away = false;
   }
 }

@@ -22,10 +22,13 @@ void load_later_step(App& app);
 // Loads now whatever start-up left for later that `need` names.
 void load_now(App& app, Needed need);
 
-// The change of screen behind the closed curtain: menu to game, game to its
-// result, result to menu.
+// The screens (menu, game, win, lose) are one table in shell.cpp: each its time, its drawing,
+// its keys and pointer, and the screen after it.
+//
+// The change of screen behind the closed curtain: the screen up leaves (a game stops and keeps
+// its record), the next one comes (a game starts; a result plays its sound).
 void change_screen(App& app);
-// The screen the curtain opens on after `screen`: menu to game, game to its result, result to
+// The screen the curtain opens on after the one up: menu to game, game to its result, result to
 // menu (the game's own outcome decides which result).
 GameState next_screen(const App& app);
 // Lowers the curtain over the screen (a request while it moves is dropped) and tells the watcher.
@@ -39,15 +42,23 @@ void stop_game(App& app);
 bool can_pause(const App& app);
 void pause_game(App& app);
 void resume_game(App& app);
-// The game's own events in SDL's queue (SDL_USEREVENT with one of these codes): what a script's
-// `pause` and `resume` lines push.
-enum class GameRequest : Sint32 { Pause = 1, Resume = 2 };
 
 // Notes and the keyboard bridge.
 void play_note(App& app, tonerain::Note note);
 void tonerain_key_down_control(App& app, SDL_Scancode key);
 void tonerain_key_up_control(App& app, SDL_Scancode key);
 void tonerain_autoplay(App& app, double dt);
+
+// The door for input (input.hpp): every input, from the window or handed over, is taken here,
+// told to the watcher, and routed by kind to the handlers below.
+void take_input(App& app, const Input& input);
+// Gives the game an input for the next event phase, taken there before the window's own in the
+// order handed: a script's and a replay's, already in the picture's coordinates.
+void hand_input(App& app, Input input);
+// The edge: what an SDL event is to the game, with the pointer mapped from the window to the
+// picture; nothing for the window's own keys, a key's auto-repeat, a pointer the window moved
+// under (after a resize), and events that are no input.
+std::optional<Input> input_of(const App& app, const SDL_Event& event);
 
 // Input, routed by screen.
 void on_key_down(App& app, SDL_Scancode key);
@@ -57,9 +68,12 @@ void on_mouse_down(App& app, int button, Point pos);
 
 void update(App& app, double dt);
 void draw(App& app);
-// Takes every pending event from SDL's queue and dispatches it; a window close
-// stops the loop at once and leaves the rest undispatched.
+// The event phase: what was handed over, then every pending event of the window; a close stops
+// it at once and leaves the rest untaken. A window gone away then pauses a game.
 void dispatch_events(App& app);
+// Every pending event of SDL's queue, through the edge: the window's own part done, the input
+// taken by the game unless the watcher keeps it (a replay's watcher between its frames).
+void dispatch_window_events(App& app);
 // F11, and Enter with Alt: the window's fullscreen switch, not the game's.
 bool is_fullscreen_key(const SDL_Keysym& key);
 // The frame's work: update, draw, present. False when the picture was held back unchanged and

@@ -1,6 +1,9 @@
 // The window on a desktop: the size it opens at, the pointer brought back into
-// the picture from a window of any size, and the keys that belong to the window.
+// the picture from a window of any size, the keys that belong to the window, and the one door
+// through which the window's input and the handed input reach the game.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "menu_fixture.hpp"
 #include "platform/window_fit.hpp"
@@ -133,6 +136,149 @@ TEST_F(DesktopWindow, APointerAtRestReportedAfterAResizeKeepsThePointerTheGameKn
   EXPECT_EQ(pointer_after({500, 400}, {100, 100}), (Point{200, 200}));
   // A pointer at rest with no change of the window since it moved is still heard.
   EXPECT_EQ(pointer_after({500, 400}, {50, 50}, false), (Point{100, 100}));
+}
+
+TEST_F(DesktopWindow, AHandedPointerIsTakenAsGivenInAWindowOfAnySize) {
+  // A script's and a replay's pointer is in the picture's coordinates already: a window twice
+  // the picture's size, or one with bars, must not map it again.
+  for (const Size window : {Size{2000, 1600}, Size{1366, 768}, Size{500, 400}}) {
+    SDL_SetWindowSize(app.platform.window(), window.w, window.h);
+    SDL_PumpEvents();
+    for (const Point at : {Point{999, 799}, Point{0, 0}, Point{321, 654}}) {
+      hand_input(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, at});
+      dispatch_events(app);
+      EXPECT_EQ(app.mouse_pos, at) << window.w << " x " << window.h;
+    }
+  }
+}
+
+// Every input the game took, in order, and every one of the window's it was asked to keep.
+class InputLog : public FrameObserver {
+ public:
+  void dispatched(const App&, const Input& input) override { taken.push_back(input); }
+  bool keeps_window_input(const Input& input) override {
+    asked.push_back(input);
+    return keep;
+  }
+  std::vector<Input> taken, asked;
+  bool keep = false;
+};
+
+class InputDoor : public menu_testing::MenuFixture {
+ protected:
+  InputDoor() { app.observer = &log; }
+  ~InputDoor() override {
+    app.observer = nullptr;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  static SDL_Event key_event(Uint32 type, SDL_Scancode key, Uint8 repeat = 0, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = key;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    e.key.timestamp = 1234;
+    return e;
+  }
+
+  InputLog log;
+};
+
+TEST_F(InputDoor, TheEdgeTurnsEachEventIntoTheGamesInputOrNothing) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 300;
+  motion.motion.y = 200;
+  motion.motion.xrel = 1;
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.x = 40;
+  click.button.y = 50;
+  click.button.button = 3;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event window{};
+  window.type = SDL_WINDOWEVENT;
+  window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    std::optional<Input> input;
+  };
+  const Case cases[] = {
+      {"a key pressed, with its time", key_event(SDL_KEYDOWN, SDL_SCANCODE_S),
+       Input{Input::Kind::KeyDown, SDL_SCANCODE_S, {0, 0}, 0, 1234}},
+      {"a key let go", key_event(SDL_KEYUP, SDL_SCANCODE_A),
+       Input{Input::Kind::KeyUp, SDL_SCANCODE_A, {0, 0}, 0, 1234}},
+      {"a held key's auto-repeat", key_event(SDL_KEYDOWN, SDL_SCANCODE_S, 1), std::nullopt},
+      {"F11, the window's", key_event(SDL_KEYDOWN, SDL_SCANCODE_F11), std::nullopt},
+      {"Alt+Enter let go, the window's", key_event(SDL_KEYUP, SDL_SCANCODE_RETURN, 0, KMOD_LALT),
+       std::nullopt},
+      {"the pointer moved", motion, Input{Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {300, 200}}},
+      {"any button", click, Input{Input::Kind::Click, SDL_SCANCODE_UNKNOWN, {40, 50}, 3}},
+      {"the window closed", quit, Input{Input::Kind::Close}},
+      {"the window's focus lost", window, std::nullopt},
+      {"a wheel the game does not use", wheel, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(input_of(app, c.event), c.input);
+  }
+}
+
+TEST_F(InputDoor, HandedInputComesFirstInItsOrderAndACloseEndsThePhase) {
+  SDL_Event press = key_event(SDL_KEYDOWN, SDL_SCANCODE_S);
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  hand_input(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {10, 20}});
+  hand_input(app, {Input::Kind::KeyDown, SDL_SCANCODE_ESCAPE});
+  dispatch_events(app);
+  ASSERT_EQ(log.taken.size(), 3u);
+  EXPECT_EQ(log.taken[0].pos, (Point{10, 20}));
+  EXPECT_EQ(log.taken[1].key, SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(log.taken[1].time_ms) << "a handed key is timed as it is handed";
+  EXPECT_EQ(log.taken[2].key, SDL_SCANCODE_S);
+  EXPECT_TRUE(app.handed_input.empty());
+
+  // A handed close: nothing after it is taken, handed or the window's.
+  log.taken.clear();
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  hand_input(app, {Input::Kind::Close});
+  hand_input(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {5, 5}});
+  dispatch_events(app);
+  ASSERT_EQ(log.taken.size(), 1u);
+  EXPECT_EQ(log.taken[0].kind, Input::Kind::Close);
+  EXPECT_FALSE(app.running);
+  EXPECT_EQ(app.handed_input.size(), 1u);
+  EXPECT_EQ(app.mouse_pos, (Point{10, 20}));
+}
+
+TEST_F(InputDoor, AWatcherKeepsTheWindowsInputFromTheGameButNotWhatIsHanded) {
+  log.keep = true;
+  SDL_Event press = key_event(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_Event away{};
+  away.type = SDL_WINDOWEVENT;
+  away.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  for (SDL_Event* e : {&press, &quit, &away}) ASSERT_EQ(SDL_PushEvent(e), 1);
+  app.menu.settings.show_instruction = true;
+  hand_input(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {3, 4}});
+  dispatch_events(app);
+  // The handed move reached the game; the window's Escape and close were only shown to the
+  // watcher: the pages stay open and the game runs.
+  ASSERT_EQ(log.taken.size(), 1u);
+  EXPECT_EQ(log.taken[0].kind, Input::Kind::Move);
+  EXPECT_EQ(app.mouse_pos, (Point{3, 4}));
+  ASSERT_EQ(log.asked.size(), 2u);
+  EXPECT_EQ(log.asked[0].key, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(log.asked[1].kind, Input::Kind::Close);
+  EXPECT_TRUE(app.menu.settings.show_instruction);
+  EXPECT_TRUE(app.running);
+  // What the window itself does still happens: minimised, it is away.
+  EXPECT_TRUE(app.window_away);
 }
 
 }  // namespace

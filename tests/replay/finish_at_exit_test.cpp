@@ -37,7 +37,7 @@ class RecordThenExit : public ::testing::Environment {
     replay::Recorder recorder(options, std::cerr);
     if (finish_) recorder.finish_at_exit();
     recorder.frame_starts(app, 1.0 / 60);
-    recorder.dispatched(app, {DispatchedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, {12, 34}});
+    recorder.dispatched(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {12, 34}});
     recorder.frame_ends(app);
     std::exit(1);
   }

@@ -27,13 +27,6 @@ void push_window_event(const App& app, Uint8 what) {
   SDL_PushEvent(&e);
 }
 
-void push_request(GameRequest request) {
-  SDL_Event e{};
-  e.type = SDL_USEREVENT;
-  e.user.code = static_cast<Sint32>(request);
-  SDL_PushEvent(&e);
-}
-
 TEST(Minimised, AClosedWindowAndAPauseReplayWhereTheyHappened) {
   const fs::path dir = script_testing::temp_dir();
   replay::RecorderOptions options;
@@ -58,10 +51,10 @@ TEST(Minimised, AClosedWindowAndAPauseReplayWhereTheyHappened) {
     out_of_sight_frame(play.app);
     if (play.app.running) play.states.push_back(json::parse(script::state_json(play.app).dump()));
   };
-  push_request(GameRequest::Resume);
+  hand_input(play.app, {Input::Kind::Resume});
   away();
   ASSERT_FALSE(play.app.paused);
-  push_request(GameRequest::Pause);
+  hand_input(play.app, {Input::Kind::Pause});
   away();
   ASSERT_TRUE(play.app.paused);
   const std::uint64_t frames = play.app.frame;

@@ -80,10 +80,10 @@ void Player::click_button(const char* name) {
   click(p.x, p.y);
 }
 
-void Player::queued(const SDL_Event& event) {
+void Player::queued(const Input& input) {
   events_queued_ = true;
-  if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
-      reaches_engine(event.key.keysym.scancode)) {
+  if ((input.kind == Input::Kind::KeyDown || input.kind == Input::Kind::KeyUp) &&
+      reaches_engine(input.key)) {
     engine_keys_queued_ = true;
   }
 }
@@ -422,6 +422,7 @@ void replay(Player& player, const std::uint8_t* data, std::size_t size) {
 
 void restart(App& app, std::uint32_t seed) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  app.handed_input.clear();
   app.game_state = GameState::Menu;
   app.curtain = Curtain{};
   app.menu = make_menu();

@@ -82,10 +82,10 @@ class Player {
   void draw_next() { draw_next_ = true; }
 
   // For a caller that queues the events itself (the script fuzz target): the time of the frames
-  // to come, and an event it pushed into SDL's queue (a key the note engine may judge leaves the
+  // to come, and an input it handed to the game (a key the note engine may judge leaves the
   // score unsettled until a quiet frame).
   void set_dt(double dt) { dt_ = dt; }
-  void queued(const SDL_Event& event);
+  void queued(const Input& input);
 
   const Tally& tally() const { return tally_; }
   // "frame N: what broke" for every rule broken on the first frame that broke any.

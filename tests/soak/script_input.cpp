@@ -8,6 +8,7 @@
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
 #include "replay/script_reader.hpp"
+#include "shell.hpp"
 
 namespace buzz::soak {
 
@@ -63,27 +64,10 @@ std::string describe(const Outcome& o) {
   return "?";
 }
 
-bool same_event(const SDL_Event& a, const SDL_Event& b) {
-  if (a.type != b.type) return false;
-  switch (a.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      return a.key.state == b.key.state && a.key.keysym.scancode == b.key.keysym.scancode &&
-             a.key.keysym.sym == b.key.keysym.sym;
-    case SDL_MOUSEMOTION:
-      return a.motion.x == b.motion.x && a.motion.y == b.motion.y;
-    case SDL_MOUSEBUTTONDOWN:
-      return a.button.x == b.button.x && a.button.y == b.button.y &&
-             a.button.button == b.button.button;
-    default:
-      return true;
-  }
-}
-
 // The same command read twice (a set-up's change cannot be compared, only its line).
 bool same_command(const Command& a, const Command& b) {
   return a.kind == b.kind && a.line == b.line && a.seconds == b.seconds && a.count == b.count &&
-         a.file == b.file && same_event(a.event, b.event);
+         a.file == b.file && a.input == b.input;
 }
 
 // Runs one accepted command as the driver does, with the player's frames; a `shot` is skipped.
@@ -102,8 +86,8 @@ void run_command(App& app, Player& player, const Command& c, ScriptRun& run) {
       }
       break;
     case Command::Kind::Event:
-      script::queue_event(app, c);
-      player.queued(c.event);
+      hand_input(app, c.input);
+      player.queued(c.input);
       break;
     case Command::Kind::State:
       // The driver prints it; dumping checks it is printable at all.

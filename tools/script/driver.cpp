@@ -226,7 +226,7 @@ void Driver::command(const Command& c) {
       for (int i = 0; i < c.count && app_.running; ++i) run_frame(app_, dt_);
       break;
     case Command::Kind::Event:
-      queue_event(app_, c);
+      hand_input(app_, c.input);
       break;
     case Command::Kind::Shot:
       shot(c.file, c.line);

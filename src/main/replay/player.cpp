@@ -11,33 +11,6 @@ namespace buzz::replay {
 
 namespace {
 
-int event_filter(void* player, SDL_Event* event) {
-  return static_cast<ReplayPlayer*>(player)->filter(*event);
-}
-
-// A recorded pointer event already holds the picture's coordinates. SDL's renderer watches every
-// event that enters the queue, pushed ones too, and maps the pointer events of its window from
-// the window's coordinates to the picture's: in any window but 1000 x 800 (or with letterbox
-// bars) a pushed event would be mapped a second time. An event of no window is left as it is.
-void detach_from_window(SDL_Event& event) {
-  switch (event.type) {
-    case SDL_MOUSEMOTION:
-      event.motion.windowID = 0;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      event.button.windowID = 0;
-      break;
-    default:
-      break;
-  }
-}
-
-bool is_input(Uint32 type) {
-  return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) ||  // keyboard, text, mouse
-         (type >= SDL_FINGERDOWN && type <= SDL_MULTIGESTURE);
-}
-
 // A pointer arrow, 12 x 20 picture pixels, tip at (0, 0): a white face in a black rim.
 constexpr std::array<SDL_FPoint, 7> ARROW{
     {{0, 0}, {0, 16}, {4, 12.5f}, {7, 19}, {9.5f, 18}, {6.5f, 11.5f}, {11.5f, 11.5f}}};
@@ -47,7 +20,6 @@ constexpr std::array<int, 15> ARROW_TRIANGLES{0, 1, 2, 0, 2, 5, 0, 5, 6, 2, 3, 4
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
-  SDL_SetEventFilter(event_filter, this);
   // X turns a title into its properties through the C library's locale, and the C locale the game
   // runs in cannot hold Cyrillic: the title is set under a UTF-8 one.
   const std::string locale = std::setlocale(LC_CTYPE, nullptr);
@@ -64,34 +36,22 @@ ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
 ReplayPlayer::~ReplayPlayer() {
   app_.observer = nullptr;
   app_.pause_when_away = true;
-  SDL_SetEventFilter(nullptr, nullptr);
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-int ReplayPlayer::filter(SDL_Event& event) {
-  if (pushing_) {
-    detach_from_window(event);
-    return 1;
-  }
-  if (event.type == SDL_QUIT) {
+bool ReplayPlayer::keeps_window_input(const Input& input) {
+  if (input.kind == Input::Kind::Close ||
+      (input.kind == Input::Kind::KeyDown && input.key == SDL_SCANCODE_ESCAPE)) {
     stopped_ = true;
-    return 0;
   }
-  if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-    if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) stopped_ = true;
-    if (is_fullscreen_key(event.key.keysym)) toggle_fullscreen_ = true;
-  }
-  return is_input(event.type) ? 0 : 1;
+  return true;
 }
 
 bool ReplayPlayer::wait_until(Uint64 deadline, const std::function<bool()>& stop) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   for (;;) {
-    SDL_PumpEvents();  // the filter sees the player's keys and the window's close
-    if (toggle_fullscreen_) {
-      toggle_fullscreen_ = false;
-      app_.platform.toggle_fullscreen();
-    }
+    // The window's events as they come: its fullscreen key, its close, the watcher's Escape.
+    dispatch_window_events(app_);
     if (stopped_ || stop()) return false;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now >= deadline) return true;
@@ -114,9 +74,7 @@ ReplayEnd ReplayPlayer::play(script::CommandStream& commands, const std::functio
         dt = command.seconds;
         break;
       case Kind::Event:
-        pushing_ = true;
-        script::queue_event(app_, command);
-        pushing_ = false;
+        hand_input(app_, command.input);
         break;
       case Kind::SetUp:
         command.set_up(app_);

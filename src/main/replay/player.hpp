@@ -33,16 +33,15 @@ class ReplayPlayer : public FrameObserver {
   // The recorded pointer over the frame.
   void frame_drawn(App& app) override;
 
-  // Called by SDL for every event put into its queue, before SDL's own watchers.
-  int filter(SDL_Event& event);
+  // The watcher's own keys and mouse never reach the recorded game: Escape and the window's
+  // close end the replay.
+  bool keeps_window_input(const Input& input) override;
 
  private:
   bool wait_until(Uint64 deadline, const std::function<bool()>& stop);
 
   App& app_;
-  bool pushing_ = false;  // our own events pass the filter
   bool stopped_ = false;  // Escape or the window's close
-  bool toggle_fullscreen_ = false;
 };
 
 }  // namespace buzz::replay

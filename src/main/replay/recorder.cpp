@@ -93,7 +93,7 @@ std::string Recorder::session_words() const {
 
 void Recorder::each_writer(const std::function<void(script::ScriptWriter&)>& write) {
   if (recording_session_) write(session_);
-  if (recording_game_) write(game_);
+  if (recording_game()) write(game_);
 }
 
 void Recorder::frame_starts(const App& app, double dt) {
@@ -107,20 +107,20 @@ void Recorder::frame_starts(const App& app, double dt) {
   each_writer([dt](script::ScriptWriter& w) { w.frame_starts(dt); });
 }
 
-void Recorder::dispatched(const App&, const DispatchedInput& input) {
+void Recorder::dispatched(const App&, const Input& input) {
   std::string line;
   switch (input.kind) {
-    case DispatchedInput::Kind::KeyDown:
-    case DispatchedInput::Kind::KeyUp: {
+    case Input::Kind::KeyDown:
+    case Input::Kind::KeyUp: {
       const auto name = key_text(input.key);
       if (!name) return;
-      line = (input.kind == DispatchedInput::Kind::KeyDown ? "key down " : "key up ") + *name;
+      line = (input.kind == Input::Kind::KeyDown ? "key down " : "key up ") + *name;
       break;
     }
-    case DispatchedInput::Kind::Move:
+    case Input::Kind::Move:
       line = "move " + std::to_string(input.pos.x) + " " + std::to_string(input.pos.y);
       break;
-    case DispatchedInput::Kind::Click:
+    case Input::Kind::Click:
       // The game answers the left button only; buttons beyond the third a script cannot name.
       if (input.button < 1 || input.button > 3) return;
       line = "click " + std::to_string(input.pos.x) + " " + std::to_string(input.pos.y);
@@ -130,13 +130,13 @@ void Recorder::dispatched(const App&, const DispatchedInput& input) {
         line += std::to_string(input.button);
       }
       break;
-    case DispatchedInput::Kind::Close:
+    case Input::Kind::Close:
       line = "close";
       break;
-    case DispatchedInput::Kind::Pause:
+    case Input::Kind::Pause:
       line = "pause";
       break;
-    case DispatchedInput::Kind::Resume:
+    case Input::Kind::Resume:
       line = "resume";
       break;
   }
@@ -152,34 +152,44 @@ void Recorder::set_up(App& app, const std::string& line) {
   each_writer([&](script::ScriptWriter& w) { w.line(line); });
 }
 
+bool Recorder::recording_game() const {
+  return recording_ != GameRecording::None && recording_ != GameRecording::Lowered;
+}
+
+bool Recorder::game_file_begun() const {
+  return recording_ == GameRecording::Playing || recording_ == GameRecording::Over ||
+         recording_ == GameRecording::Ending;
+}
+
 void Recorder::curtain_lowered(const App&, GameState leads_to) {
-  if (leads_to == GameState::Game && !recording_game_) game_pending_ = true;
+  if (leads_to == GameState::Game && recording_ == GameRecording::None) {
+    recording_ = GameRecording::Lowered;
+  }
 }
 
 void Recorder::screen_changed(const App&, GameState now) {
-  if (!recording_game_) return;
+  if (!recording_game()) return;
   if (now == GameState::Game) {
-    game_started_ = true;
+    recording_ = GameRecording::Playing;
     open_game_file();
-  } else if (game_started_) {
-    game_over_ = true;
+  } else if (recording_ == GameRecording::Playing) {
+    recording_ = GameRecording::Over;
   }
 }
 
 void Recorder::curtain_rested(const App&) {
-  if (recording_game_ && game_over_) keep_game_ = true;
+  if (recording_ == GameRecording::Over) recording_ = GameRecording::Ending;
 }
 
 void Recorder::frame_ends(const App& app) {
   each_writer([](script::ScriptWriter& w) { w.frame_ends(); });
-  if (keep_game_) {
+  if (recording_ == GameRecording::Ending) {
     end_game();
     write_all_out();
   } else if (++frames_since_write_ >= FRAMES_BETWEEN_WRITES) {
     write_all_out();
   }
-  if (game_pending_) {
-    game_pending_ = false;
+  if (recording_ == GameRecording::Lowered) {
     begin_game(app);
   }
 }
@@ -188,8 +198,7 @@ void Recorder::frame_ends(const App& app) {
 // have (the set-up, game_set_up.hpp); then the curtain is lowered as it was. It is kept in
 // memory until the game screen comes up: a game never started leaves no file.
 void Recorder::begin_game(const App& app) {
-  recording_game_ = true;
-  game_started_ = game_over_ = keep_game_ = false;
+  recording_ = GameRecording::Opening;
   ++game_number_;
   game_time_ = options_.now();
   game_.restart();
@@ -207,8 +216,8 @@ void Recorder::open_game_file() {
   game_out_ = Output{};
   game_file_.clear();
   if (!options_.ring) {
-    say_once(ring_said_, "no folder to keep replays in (" +
-                             std::string(state_home_words().not_found) + ")");
+    say_once(ring_said_,
+             "no folder to keep replays in (" + std::string(state_home_words().not_found) + ")");
     return;
   }
   try {
@@ -240,7 +249,7 @@ void Recorder::end_game() {
       }
     }
   }
-  recording_game_ = game_started_ = game_over_ = keep_game_ = false;
+  recording_ = GameRecording::None;
 }
 
 // Appends what the writer holds. A write that fails is cut back to the file's last whole line and
@@ -288,14 +297,14 @@ void Recorder::say_ring_write_failure(int error) {
 void Recorder::write_all_out() {
   frames_since_write_ = 0;
   if (recording_session_) write_session_out();
-  if (recording_game_ && game_started_) write_game_out();
+  if (game_file_begun()) write_game_out();
 }
 
 void Recorder::finish() {
   if (finished_) return;
   finished_ = true;
-  if (recording_game_ && game_started_) end_game();
-  recording_game_ = false;
+  if (game_file_begun()) end_game();
+  recording_ = GameRecording::None;
   write_all_out();
   if (session_out_.fd >= 0) {
     if (const int error = close_file(session_out_.fd); error != 0) {

@@ -67,7 +67,7 @@ class Recorder : public FrameObserver {
   Recorder& operator=(const Recorder&) = delete;
 
   void frame_starts(const App& app, double dt) override;
-  void dispatched(const App& app, const DispatchedInput& input) override;
+  void dispatched(const App& app, const Input& input) override;
   void curtain_lowered(const App& app, GameState leads_to) override;
   void screen_changed(const App& app, GameState now) override;
   void curtain_rested(const App& app) override;
@@ -110,16 +110,25 @@ class Recorder : public FrameObserver {
   script::ScriptWriter game_;
   Output session_out_;
   Output game_out_;
-  std::string game_file_;            // its name in the ring's folder
-  std::vector<std::string> played_;  // the files of this run's last games, the newest last
+  std::string game_file_;              // its name in the ring's folder
+  std::vector<std::string> played_;    // the files of this run's last games, the newest last
   std::uint64_t game_head_bytes_ = 0;  // its header: the state the game starts from
-  std::string bytes_;  // on their way to a file
+  std::string bytes_;                  // on their way to a file
   bool recording_session_ = false;
-  bool recording_game_ = false;  // from the frame the curtain closes over the menu
-  bool game_pending_ = false;    // the curtain was lowered toward a game this frame
-  bool game_started_ = false;    // the game screen came up: the game's file exists
-  bool game_over_ = false;       // the result screen came up
-  bool keep_game_ = false;       // the curtain rested on the result: the file ends this frame
+  // Where the game being recorded is, followed from the shell's calls: the curtain lowered
+  // toward a game, the screen changed behind it, the curtain at rest.
+  enum class GameRecording {
+    None,
+    Lowered,  // the curtain was lowered toward a game this frame: its recording begins at the end
+    Opening,  // the curtain closes over the menu: the game's lines are held in memory
+    Playing,  // the game screen came up: the game's file exists
+    Over,     // the result screen came up
+    Ending,   // the curtain rested on the result: the file ends with this frame
+  };
+  // The game's lines are being written (into memory, and into its file once it has one).
+  bool recording_game() const;
+  bool game_file_begun() const;
+  GameRecording recording_ = GameRecording::None;
   bool session_said_ = false;  // a failure of the recording, said
   bool ring_said_ = false;     // a failure of the ring, said: once a run
   int game_number_ = 0;

@@ -54,11 +54,7 @@ Command key_command(const std::string& line, const std::vector<std::string>& w, 
   const SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
   if (code == SDL_SCANCODE_UNKNOWN) throw ScriptError(n, "unknown key name: " + quote(name));
   Command c = command(Command::Kind::Event, n);
-  const bool down = w[1] == "down";
-  c.event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  c.event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  c.event.key.keysym.scancode = code;
-  c.event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  c.input = {w[1] == "down" ? Input::Kind::KeyDown : Input::Kind::KeyUp, code};
   return c;
 }
 
@@ -66,20 +62,14 @@ Command pointer_command(const std::vector<std::string>& w, int n) {
   Command c = command(Command::Kind::Event, n);
   if (w[0] == "move") {
     expect_args(w, 2, 2, n);
-    c.event.type = SDL_MOUSEMOTION;
-    c.event.motion.x = parse_int(w[1], n);
-    c.event.motion.y = parse_int(w[2], n);
+    c.input = {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {parse_int(w[1], n), parse_int(w[2], n)}};
     return c;
   }
   expect_args(w, 2, 3, n);
-  c.event.type = SDL_MOUSEBUTTONDOWN;
-  c.event.button.x = parse_int(w[1], n);
-  c.event.button.y = parse_int(w[2], n);
+  const Point pos{parse_int(w[1], n), parse_int(w[2], n)};
   const int button = w.size() > 3 ? parse_int(w[3], n) : 1;
   if (button < 1 || button > 3) throw ScriptError(n, "mouse button must be 1, 2 or 3");
-  c.event.button.button = static_cast<Uint8>(button);
-  c.event.button.state = SDL_PRESSED;
-  c.event.button.clicks = 1;
+  c.input = {Input::Kind::Click, SDL_SCANCODE_UNKNOWN, pos, button};
   return c;
 }
 
@@ -112,16 +102,14 @@ Command parse_command(const std::string& raw, int n) {
   if (cmd == "close") {
     expect_args(w, 0, 0, n);
     Command c = command(Command::Kind::Event, n);
-    c.event.type = SDL_QUIT;
+    c.input = {Input::Kind::Close};
     return c;
   }
   if (cmd == "pause" || cmd == "resume") {
     // What the window's focus lost does to a game, and its way back, as events of the frame.
     expect_args(w, 0, 0, n);
     Command c = command(Command::Kind::Event, n);
-    c.event.type = SDL_USEREVENT;
-    c.event.user.code =
-        static_cast<Sint32>(cmd == "pause" ? GameRequest::Pause : GameRequest::Resume);
+    c.input = {cmd == "pause" ? Input::Kind::Pause : Input::Kind::Resume};
     return c;
   }
   if (cmd == "shot") {
@@ -177,31 +165,6 @@ std::optional<Command> CommandStream::next() {
 
 std::string ends_early_text(int cut_line) {
   return "this replay ends early: its last line (" + std::to_string(cut_line) + ") is cut";
-}
-
-void queue_event(App& app, const Command& command) {
-  SDL_Event event = command.event;
-  const Uint32 window = SDL_GetWindowID(app.platform.window());
-  switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      event.key.windowID = window;
-      break;
-    case SDL_MOUSEMOTION:
-      event.motion.windowID = window;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      event.button.windowID = window;
-      break;
-    case SDL_USEREVENT:
-      event.user.windowID = window;
-      break;
-    default:
-      break;
-  }
-  if (SDL_PushEvent(&event) < 0) {
-    throw std::runtime_error(std::string("cannot queue an event: ") + SDL_GetError());
-  }
 }
 
 }  // namespace buzz::script

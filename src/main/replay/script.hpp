@@ -5,10 +5,9 @@
 // game_set_up.hpp; this file gives each command its meaning.
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
 
+#include "input.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script_reader.hpp"
 #include "replay/script_text.hpp"
@@ -25,7 +24,7 @@ struct Command {
     Nothing,  // blank or a comment
     Dt,       // seconds
     Frames,   // count
-    Event,    // event, queued for the next frame's event phase
+    Event,    // input, handed to the game for the next frame's event phase
     Shot,     // file
     State,
     SetUp,  // set_up: writes the state directly (set, seed, lower)
@@ -34,7 +33,7 @@ struct Command {
   int line = 0;
   double seconds = 0;
   int count = 0;
-  SDL_Event event{};
+  Input input{Input::Kind::Close};
   std::string file;
   SetUp set_up;
 };
@@ -72,8 +71,5 @@ class CommandStream {
 // What a program says of a replay that stopped before its cut last line, after its name:
 // "this replay ends early: its last line (451) is cut".
 std::string ends_early_text(int cut_line);
-
-// Pushes a parsed event into SDL's queue, addressed to the game's window.
-void queue_event(App& app, const Command& command);
 
 }  // namespace buzz::script
