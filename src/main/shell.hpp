@@ -19,8 +19,6 @@ enum class StartUp { Everything, MenuFirst };
 void start_up(App& app, StartUp how = StartUp::Everything);
 // Loads the next of what start-up left for later; after the last, the preloader stops.
 void load_later_step(App& app);
-// Loads now whatever start-up left for later that `need` names.
-void load_now(App& app, Needed need);
 
 // The change of screen behind the closed curtain: menu to game, game to its
 // result, result to menu.
