@@ -24,8 +24,19 @@ using Files = std::vector<std::string>;
 
 // A step of one picture, kept where `into` says.
 LoadStep picture(Needed need, std::string file, Image& (*into)(App&)) {
-  return {need, AssetKind::Picture, {std::move(file)},
-          [into](App& app, const Files& files) { into(app) = app.gfx.load_image(files[0]); }};
+  return {need, AssetKind::Picture, {std::move(file)}, [into](App& app, const Files& files) {
+            into(app) = app.gfx.load_image(files[0]);
+          }};
+}
+
+// A step of sounds, each under its name and kept where `into` says.
+LoadStep sounds(Needed need, Files files, Files names, Sound& (*into)(App&, std::size_t)) {
+  return {need, AssetKind::Sound, std::move(files),
+          [names = std::move(names), into](App& app, const Files& files) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+              into(app, i) = app.audio.load(app.gfx.path(files[i]), names.at(i));
+            }
+          }};
 }
 
 // Pictures decoded into the shared pictures, for the frames built from them.
@@ -66,26 +77,22 @@ std::deque<LoadStep> asset_list() {
                           [](App& app) -> Image& { return app.game_assets.win_screen; }));
   steps.push_back(picture(Needed::Game, "images/lose_screen.jpg",
                           [](App& app) -> Image& { return app.game_assets.lose_screen; }));
-  steps.push_back({Needed::Game,
-                   AssetKind::Sound,
-                   {"sounds/win.ogg", "sounds/lose.ogg"},
-                   [](App& app, const Files& files) {
-                     app.game_assets.win_sound = app.audio.load(app.gfx.path(files[0]), "win");
-                     app.game_assets.lose_sound = app.audio.load(app.gfx.path(files[1]), "lose");
-                   }});
+  steps.push_back(sounds(Needed::Game, {"sounds/win.ogg", "sounds/lose.ogg"}, {"win", "lose"},
+                         [](App& app, std::size_t i) -> Sound& {
+                           return i == 0 ? app.game_assets.win_sound : app.game_assets.lose_sound;
+                         }));
   // Separate sounds even where they share a file with a note: each has its own volume.
-  steps.push_back({Needed::MenuSounds,
-                   AssetKind::Sound,
-                   {"sounds/e4.ogg", "sounds/g4.ogg"},
-                   [](App& app, const Files& files) {
-                     app.menu_assets.hover_sound = app.audio.load(app.gfx.path(files[0]), "hover");
-                     app.menu_assets.click_sound = app.audio.load(app.gfx.path(files[1]), "click");
-                   }});
+  steps.push_back(sounds(Needed::MenuSounds, {"sounds/e4.ogg", "sounds/g4.ogg"}, {"hover", "click"},
+                         [](App& app, std::size_t i) -> Sound& {
+                           return i == 0 ? app.menu_assets.hover_sound
+                                         : app.menu_assets.click_sound;
+                         }));
   LoadStep notes{Needed::Notes, AssetKind::Sound, {}, [](App& app, const Files& files) {
                    for (std::size_t i = 0; i < bank_order.size(); ++i) {
-                     app.notes.emplace(bank_order[i],
-                                       app.audio.load(app.gfx.path(files[i]),
-                                                      std::string(tonerain::note_name(bank_order[i]))));
+                     app.notes.emplace(
+                         bank_order[i],
+                         app.audio.load(app.gfx.path(files[i]),
+                                        std::string(tonerain::note_name(bank_order[i]))));
                    }
                  }};
   for (tonerain::Note note : bank_order) {
@@ -223,8 +230,8 @@ void ready_for_input(App& app, const DispatchedInput& input) {
       break;
     case DispatchedInput::Kind::Move:
     case DispatchedInput::Kind::Click:
-      if (app.game_state == GameState::Menu && (input.kind == DispatchedInput::Kind::Move ||
-                                                input.button == 1)) {
+      if (app.game_state == GameState::Menu &&
+          (input.kind == DispatchedInput::Kind::Move || input.button == 1)) {
         load_early(app, {Needed::MenuSounds});
       }
       break;
