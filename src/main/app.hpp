@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <string_view>
 
+#include "asset_list.hpp"
 #include "curtain.hpp"
 #include "frame_observer.hpp"
 #include "game/session.hpp"
@@ -35,16 +35,6 @@ std::string_view game_state_name(GameState state);
 struct GameRecord {
   double time_left = 60;
   bool is_win = false;
-};
-
-struct App;
-
-// A part of start-up the menu's first frame does not need, loaded after it (see start_up), and
-// which part of the game waits for it.
-enum class Needed { Pages, MenuSounds, Notes, Game };
-struct LoadStep {
-  Needed need;
-  std::function<void(App&)> load;
 };
 
 struct App {

@@ -15,12 +15,6 @@ namespace buzz {
 
 namespace {
 
-// The order in which the note sound bank is loaded.
-constexpr std::array bank_order{tonerain::Note::As3, tonerain::Note::As4, tonerain::Note::A4,
-                                tonerain::Note::C4,  tonerain::Note::C5,  tonerain::Note::Ds4,
-                                tonerain::Note::D4,  tonerain::Note::E4,  tonerain::Note::F4,
-                                tonerain::Note::Gs4, tonerain::Note::G4,  tonerain::Note::Pause};
-
 constexpr int NOTE_FADE_MS = 100;
 // How long a result screen is up with the curtain open before the line saying how to go on
 // appears.
@@ -81,109 +75,6 @@ bool resting_pointer_report(const App& app, const SDL_MouseMotionEvent& motion) 
 }
 
 }  // namespace
-
-namespace {
-
-// What the menu's first frame does not show, in the order the preloader decodes it (app.cpp):
-// the instruction pages, the curtain, the game's and result screens' pictures, the sounds, the
-// spotlight's frames, the characters' frames. A step makes one full-window texture, or a few
-// small ones, or loads sounds, so that a frame that takes one stays within its time.
-std::deque<LoadStep> later_steps() {
-  std::deque<LoadStep> steps;
-  for (int page = 1; page <= 5; ++page) {
-    steps.push_back({Needed::Pages,
-                     [page](App& app) { load_instruction_page(app.menu_assets, app.gfx, page); }});
-  }
-  steps.push_back({Needed::Game, [](App& app) {
-                     app.curtain_picture = app.gfx.load_image("images/curtain.jpg");
-                   }});
-  for (int part = 0; part < GAME_ASSET_PARTS; ++part) {
-    steps.push_back({Needed::Game, [part](App& app) {
-                       load_game_asset_part(app.game_assets, app.gfx, app.audio, part);
-                     }});
-  }
-  steps.push_back({Needed::MenuSounds,
-                   [](App& app) { load_menu_sounds(app.menu_assets, app.gfx, app.audio); }});
-  steps.push_back({Needed::Notes, [](App& app) {
-                     for (tonerain::Note note : bank_order) {
-                       const std::string name{tonerain::note_name(note)};
-                       app.notes.emplace(
-                           note, app.audio.load(app.gfx.path("sounds/" + name + ".ogg"), name));
-                     }
-                   }});
-  // The spotlight's frames one by one into the shared pictures, then the spotlight from them.
-  for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
-    for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
-      const std::string file = "images/" + frame_file(stem, n);
-      steps.push_back({Needed::Game, [file](App& app) { app.gfx.shared_image(file); }});
-    }
-  }
-  steps.push_back({Needed::Game, [](App& app) { app.spotlight = build_spotlight(app.gfx); }});
-  // The characters' frames, a sequence a step, kept shared for the games to come.
-  for (const std::string& stem : character_stems()) {
-    steps.push_back({Needed::Game, [stem](App& app) {
-                       load_frames(app.gfx, "images/" + stem, character_frame_count(stem));
-                     }});
-  }
-  return steps;
-}
-
-// Everything start-up needs is taken: the workers stop, and what they decoded for nobody goes.
-void loading_done(App& app) {
-  app.preload.finish();
-  app.gfx.use_preloader(nullptr);
-  app.audio.use_preloader(nullptr);
-}
-
-// A frame that shows more than the menu at rest needs everything; the menu's instruction pages
-// need their pictures.
-void load_what_the_screen_needs(App& app) {
-  if (app.later.empty()) return;
-  if (app.game_state != GameState::Menu || !app.curtain.resting()) {
-    load_now(app, Needed::Game);
-    load_now(app, Needed::Pages);
-    load_now(app, Needed::MenuSounds);
-    load_now(app, Needed::Notes);
-  } else if (app.menu.settings.show_instruction) {
-    load_now(app, Needed::Pages);
-  }
-}
-
-}  // namespace
-
-void start_up(App& app, StartUp how) {
-  load_menu_background(app.menu_assets, app.gfx);
-  app.menu = make_menu();
-  app.later = later_steps();
-  if (how == StartUp::Everything) {
-    while (!app.later.empty()) load_later_step(app);
-  }
-}
-
-void load_later_step(App& app) {
-  if (app.later.empty()) return;
-  // Taken off the list first: a step that throws is not tried again.
-  const LoadStep step = std::move(app.later.front());
-  app.later.pop_front();
-  step.load(app);
-  if (app.later.empty()) loading_done(app);
-}
-
-void load_now(App& app, Needed need) {
-  if (app.later.empty()) return;
-  std::deque<LoadStep> rest;
-  while (!app.later.empty()) {
-    LoadStep step = std::move(app.later.front());
-    app.later.pop_front();
-    if (step.need == need) {
-      step.load(app);
-    } else {
-      rest.push_back(std::move(step));
-    }
-  }
-  app.later = std::move(rest);
-  if (app.later.empty()) loading_done(app);
-}
 
 void start_game(App& app) {
   if (app.next_game_seed) {
@@ -246,12 +137,10 @@ void menu_key_down(App& app, SDL_Scancode key) {
 }
 
 void menu_pointer(App& app, Point pos) {
-  load_now(app, Needed::MenuSounds);  // the hover sound
   menu_pointer_move(app.menu, app.menu_assets, app.audio, pos);
 }
 
 void menu_screen_click(App& app, Point pos) {
-  load_now(app, Needed::MenuSounds);  // the click sound
   if (menu_click(app.menu, app.menu_assets, app.audio, app.engine, pos, app.curtain.resting()) ==
       MenuRequest::Play) {
     lower_curtain(app);
@@ -394,7 +283,6 @@ void change_screen(App& app) {
 }
 
 void play_note(App& app, tonerain::Note note) {
-  load_now(app, Needed::Notes);
   app.audio.fade_out(app.notes.at(app.current_note), NOTE_FADE_MS);
   Sound& sound = app.notes.at(note);
   app.audio.set_volume(sound, app.menu.settings.volume);
@@ -457,6 +345,7 @@ void on_mouse_down(App& app, int button, Point pos) {
 }
 
 void take_input(App& app, const Input& input) {
+  ready_for_input(app, input);
   if (app.observer) app.observer->dispatched(app, input);
   switch (input.kind) {
     case Input::Kind::KeyDown:
@@ -511,7 +400,6 @@ void advance(App& app, double dt) {
 }  // namespace
 
 void update(App& app, double dt) {
-  load_what_the_screen_needs(app);
   // A paused game takes no time: the countdown, the notes, Zumi, the swarm and the spotlight
   // stay where they are.
   if (!app.paused) advance(app, dt);
@@ -521,7 +409,6 @@ void update(App& app, double dt) {
 }
 
 void draw(App& app) {
-  load_what_the_screen_needs(app);
   screen_of(app.game_state).draw(app);
   if (!app.curtain.resting()) {
     app.curtain.draw(app.gfx, app.curtain_picture);
@@ -652,6 +539,7 @@ void show_window(App& app) {
 
 bool frame_work(App& app, double dt) {
   if (app.observer) app.observer->frame_starts(app, dt);
+  ready_for_frame(app);
   update(app, dt);
   draw(app);
   // A held picture that has not changed is not drawn again: the window still shows it.

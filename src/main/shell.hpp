@@ -19,8 +19,6 @@ enum class StartUp { Everything, MenuFirst };
 void start_up(App& app, StartUp how = StartUp::Everything);
 // Loads the next of what start-up left for later; after the last, the preloader stops.
 void load_later_step(App& app);
-// Loads now whatever start-up left for later that `need` names.
-void load_now(App& app, Needed need);
 
 // The screens (menu, game, win, lose) are one table in shell.cpp: each its time, its drawing,
 // its keys and pointer, and the screen after it.

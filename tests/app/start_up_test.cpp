@@ -4,10 +4,13 @@
 // frame is drawn.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "input_events.hpp"
 #include "menu_fixture.hpp"
 #include "shell.hpp"
 
@@ -15,6 +18,7 @@ namespace buzz {
 namespace {
 
 using menu_testing::headless_options;
+namespace input = testing_input;
 
 constexpr double FRAME = 1.0 / 60;
 
@@ -55,18 +59,21 @@ TEST(MenuFirstStartUp, DrawsAndSoundsAsAGameThatLoadedEverythingFirst) {
          app.menu.settings.instruction_page = 5;
        },
        3},
-      // "Играть" at (200, 80): the curtain closes over the menu and opens on a game.
+      // "Играть" at (200, 80): the curtain closes over the menu and opens on a game. The inputs
+      // come in as the player's do, through the shell's dispatch.
       {"a game started at once",
        [](App& app) {
-         on_mouse_move(app, {200, 80});
-         on_mouse_down(app, 1, {200, 80});
+         input::push_move(200, 80);
+         input::push_click(200, 80);
+         dispatch_events(app);
        },
        150},
       {"notes played at once",
        [](App& app) {
-         on_key_down(app, SDL_SCANCODE_S);
-         on_key_up(app, SDL_SCANCODE_S);
-         on_key_down(app, SDL_SCANCODE_A);
+         input::push_key(SDL_SCANCODE_S, true);
+         input::push_key(SDL_SCANCODE_S, false);
+         input::push_key(SDL_SCANCODE_A, true);
+         dispatch_events(app);
        },
        3},
   };
@@ -119,11 +126,51 @@ TEST(MenuFirstStartUp, WhatAnInputNeedsIsLoadedBeforeItAndNothingMore) {
   App& app = s.app;
   run_frame(app, FRAME);
   const std::size_t left = app.later.size();
-  on_key_down(app, SDL_SCANCODE_D);  // a note: the note bank, not the pictures
+  input::push_key(SDL_SCANCODE_D, true);  // a note: the note bank, not the pictures
+  dispatch_events(app);
   EXPECT_EQ(app.notes.size(), 12u);
   EXPECT_EQ(s.plays.size(), 1u);
   EXPECT_EQ(app.later.size(), left - 1);
+  // The pointer on the menu: its hover and click sounds, still no picture.
+  input::push_move(10, 10);
+  dispatch_events(app);
+  EXPECT_EQ(app.menu_assets.hover_sound.name(), "hover");
+  EXPECT_EQ(app.later.size(), left - 2);
   EXPECT_EQ(app.curtain_picture.texture, nullptr);
+}
+
+// The curtain lowered over the menu needs the curtain's picture: drawn before a frame has loaded
+// it, the shell's draw is caught; the frame's own check loads it before the frame draws.
+TEST(MenuFirstStartUp, APictureDrawnBeforeItsStepIsCaught) {
+  Started s(StartUp::MenuFirst);
+  App& app = s.app;
+  run_frame(app, FRAME);
+  lower_curtain(app);
+  EXPECT_THROW(draw(app), UnreadyPicture);
+  EXPECT_NO_THROW(run_frame(app, FRAME));
+  EXPECT_NE(app.curtain_picture.texture, nullptr);
+}
+
+// The list names files that are there, and every full-window picture and sound of the data
+// folder, so that each is preloaded and loaded by a step.
+TEST(AssetList, NamesFilesThatAreThereAndEveryPictureAndSound) {
+  std::set<std::string> listed;
+  for (const LoadStep& step : asset_list()) {
+    for (const std::string& file : step.files) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(BUZZ_DATA_DIR) / file))
+          << file;
+      listed.insert(file);
+    }
+  }
+  for (const char* folder : {"images", "sounds"}) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BUZZ_DATA_DIR) / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".jpg" && ext != ".ogg") continue;
+      EXPECT_TRUE(listed.contains(std::string(folder) + "/" + entry.path().filename().string()))
+          << entry.path();
+    }
+  }
 }
 
 // Reads back how much of the window is drawn (not black) when the first frame is drawn, and

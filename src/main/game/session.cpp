@@ -7,35 +7,6 @@
 
 namespace buzz {
 
-void load_game_asset_part(GameAssets& a, Gfx& gfx, Audio& audio, int part) {
-  switch (part) {
-    case 0:
-      a.background = gfx.load_image("images/background.jpg");
-      break;
-    case 1:
-      a.walk_mask = gfx.load_pixels("images/background_mask.jpg");
-      break;
-    case 2:
-      a.win_screen = gfx.load_image("images/win_screen.jpg");
-      break;
-    case 3:
-      a.lose_screen = gfx.load_image("images/lose_screen.jpg");
-      break;
-    case 4:
-      a.win_sound = audio.load(gfx.path("sounds/win.ogg"), "win");
-      a.lose_sound = audio.load(gfx.path("sounds/lose.ogg"), "lose");
-      break;
-    default:
-      break;
-  }
-}
-
-GameAssets load_game_assets(Gfx& gfx, Audio& audio) {
-  GameAssets a;
-  for (int part = 0; part < GAME_ASSET_PARTS; ++part) load_game_asset_part(a, gfx, audio, part);
-  return a;
-}
-
 GameSession start_session(Gfx& gfx, tonerain::Random& random) {
   Zumi zumi = set_zumi_character(gfx);
   std::vector<Gnatling> swarm = set_gnatlings(gfx, random, WAVE_SIZE);

@@ -20,7 +20,7 @@ inline constexpr double LAST_WAVE_ABOVE = 60;
 // At the time-out the swarm must be gathered around Zumi below this line.
 inline constexpr double WAITING_LINE = HEIGHT - 200;  // 600
 
-// The game's own pictures and sounds.
+// The game's own pictures and sounds (loaded by start-up's list, asset_list.hpp).
 struct GameAssets {
   Image background;
   PixelMap walk_mask;
@@ -29,10 +29,6 @@ struct GameAssets {
   Sound win_sound;
   Sound lose_sound;
 };
-GameAssets load_game_assets(Gfx& gfx, Audio& audio);
-// Its parts one at a time, in that order, for a start-up that loads them after the menu is up.
-inline constexpr int GAME_ASSET_PARTS = 5;
-void load_game_asset_part(GameAssets& assets, Gfx& gfx, Audio& audio, int part);
 
 struct GameSession {
   Zumi zumi;

@@ -8,31 +8,6 @@
 
 namespace buzz {
 
-void load_menu_background(MenuAssets& assets, Gfx& gfx) {
-  assets.background = gfx.load_image("images/main_menu.jpg");
-}
-
-void load_instruction_page(MenuAssets& assets, Gfx& gfx, int page) {
-  assets.pages.at(static_cast<std::size_t>(page - 1)) =
-      gfx.load_image("images/instruction" + std::to_string(page) + ".jpg");
-}
-
-void load_menu_sounds(MenuAssets& assets, Gfx& gfx, Audio& audio) {
-  // Separate sounds even where they share a file with a note: each has its own volume.
-  assets.hover_sound = audio.load(gfx.path("sounds/e4.ogg"), "hover");
-  assets.click_sound = audio.load(gfx.path("sounds/g4.ogg"), "click");
-}
-
-MenuAssets load_menu_assets(Gfx& gfx, Audio& audio) {
-  MenuAssets a;
-  load_menu_background(a, gfx);
-  for (int page = 1; page <= static_cast<int>(a.pages.size()); ++page) {
-    load_instruction_page(a, gfx, page);
-  }
-  load_menu_sounds(a, gfx, audio);
-  return a;
-}
-
 ButtonTable set_buttons() {
   const double x_pos = WIDTH / 5.0;  // 200
   const double letter_size = 50;

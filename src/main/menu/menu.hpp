@@ -30,18 +30,13 @@ struct MenuSettings {
   int instruction_page = 1;
 };
 
-// The menu's pictures and sounds.
+// The menu's pictures and sounds (loaded by start-up's list, asset_list.hpp).
 struct MenuAssets {
   Image background;
   std::array<Image, 5> pages;  // the pictures of instruction pages 1 to 5
   Sound hover_sound;
   Sound click_sound;
 };
-MenuAssets load_menu_assets(Gfx& gfx, Audio& audio);
-// Its parts, for a start-up that shows the menu first and loads the rest after it.
-void load_menu_background(MenuAssets& assets, Gfx& gfx);
-void load_instruction_page(MenuAssets& assets, Gfx& gfx, int page);  // pages 1 to 5
-void load_menu_sounds(MenuAssets& assets, Gfx& gfx, Audio& audio);
 
 struct Menu {
   MenuSettings settings;

@@ -10,7 +10,10 @@ Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir)
 
 void Gfx::draw(const Image& image, double x, double y) {
   if (!image.texture) {
-    return;  // an empty text
+    // An empty text has its line's height and draws nothing; a picture without its texture was
+    // never loaded.
+    if (BUZZ_DRAW_CHECKS && image.h == 0) throw UnreadyPicture();
+    return;
   }
   frame_.copy(image, {trunc_px(x), trunc_px(y) - image.above, image.w,
                       image.drawn_h > 0 ? image.drawn_h : image.h});

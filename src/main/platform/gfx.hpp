@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,22 @@
 
 namespace buzz {
 
+// A picture drawn before it was loaded: thrown in debug builds and in the builds the tests run on
+// (elsewhere it draws nothing). The game's start-up loads each picture before the frame that
+// first shows it (asset_list.hpp); one not loaded yet would be a blank on the screen.
+class UnreadyPicture : public std::logic_error {
+ public:
+  UnreadyPicture() : std::logic_error("a picture drawn before it was loaded") {}
+};
+
 class Gfx {
  public:
   Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir);
 
   SDL_Renderer* renderer() const { return renderer_; }
 
-  // Drawing, in the game's whole-pixel rules.
+  // Drawing, in the game's whole-pixel rules. An empty text draws nothing; a picture not loaded
+  // is UnreadyPicture where the checks are on.
   void draw(const Image& image, double x, double y);
   // A text laid out in the picture as `laid_out` (this->text(text, pixel_size, color)) placed at
   // (x, y). Where the window shows the picture at another scale, the text is rendered at the
