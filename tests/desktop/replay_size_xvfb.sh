@@ -74,19 +74,23 @@ watch_edge_click --fullscreen
 "$game" --record "$work/live.buzz" >"$work/out" 2>&1 &
 game_pid=$!
 window="$(window_titled Buzzabout)" || { echo "no game window"; cat "$work/out"; exit 1; }
-sleep 1
+wait_for_rest || { echo "the game's window never stood still"; cat "$work/out"; exit 1; }
 window_geometry "$window" || { cat "$work/out"; exit 1; }
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 for _ in $(seq 100); do  # the recorder saves within a second: wait for the move on disk
   grep -q '^move ' "$work/live.buzz" 2>/dev/null && break
   sleep 0.2
 done
+# The fullscreen switches show nothing to wait for on a screen without a window manager (the
+# window keeps its size there): a bounded look is all there is.
 xdotool key F11
 sleep 0.7
 xdotool key F11
 sleep 0.7
 xdotool windowsize "$window" 700 600
-sleep 0.7
+wait_for_size "$window" 700x600 || exit 1
+# The game has had the resize when it draws the picture at the new size: the window stands still.
+wait_for_rest || { echo "the resized window never stood still"; exit 1; }
 kill -TERM "$game_pid"
 wait "$game_pid" || true
 game_pid=""

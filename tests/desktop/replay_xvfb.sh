@@ -43,9 +43,10 @@ started=$(now_ms)
 echo "title: $(title_of "$window")"
 window_geometry "$window" || { cat "$work/out"; exit 1; }
 
-sleep 0.8
+wait_for_rest || { echo "the replay's window never stood still"; cat "$work/out"; exit 1; }
 shot first
-# A real click on "Играть" (200, 80 in the picture) must not start the game.
+# A real click on "Играть" (200, 80 in the picture) must not start the game. Nothing is to
+# happen, so a bounded look is all there is to wait for.
 xdotool mousemove $((X + 200 * WIDTH / 1000)) $((Y + 80 * HEIGHT / 800)) click 1
 sleep 0.7
 shot clicked
@@ -81,7 +82,7 @@ printf 'dt 1/60\nmove 500 500\nframes 36000\n' >"$work/long.buzz"
 "$game" --replay "$work/long.buzz" >"$work/out" 2>&1 &
 game_pid=$!
 window="$(window_titled "Buzzabout — повтор")" || { echo "no window titled as a replay"; cat "$work/out"; exit 1; }
-sleep 1
+wait_for_rest || { echo "the replay's window never stood still"; cat "$work/out"; exit 1; }
 xdotool key --window "$window" Escape
 started=$(now_ms)
 status=0

@@ -59,6 +59,18 @@ window_geometry() {
   }
   eval "$shell"
 }
+# Waits (up to 10 s) for window $1 to be $2 (WIDTHxHEIGHT) wide and high: a fullscreen switch or a
+# resize the window manager carried out.
+wait_for_size() {
+  local n
+  for n in $(seq 50); do
+    [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p')" = "$2" ] &&
+      return 0
+    sleep 0.2
+  done
+  echo "the window never became $2: $(xdotool getwindowgeometry "$1" 2>&1 | tr '\n' ' ')"
+  return 1
+}
 # A count `compare -metric AE` printed (it writes a million as 1e+06) as a whole number.
 whole() { printf '%.0f\n' "${1%% *}"; }
 # Waits up to 20 s for the screen to show a drawn picture (many colours, not the bare screen)
