@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "game/swarm.hpp"
-#include "platform/headless.hpp"
+#include "system/headless.hpp"
 #include "shell.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/swarm.hpp"
-#include "platform/headless.hpp"
+#include "system/headless.hpp"
 #include "shell.hpp"
 
 namespace {

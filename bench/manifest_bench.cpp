@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/manifest.hpp"
+#include "data_check/manifest.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.hpp"
-#include "platform/manifest.hpp"
+#include "system/headless.hpp"
+#include "data_check/manifest.hpp"
 #include "shell.hpp"
 
 int main() {

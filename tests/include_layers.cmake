@@ -1,7 +1,9 @@
 # The rooms of the code include only downward: the shared constants include
-# nothing of ours, the engine only them; platform nothing above it; kit and the
-# track only platform; the game and the menu only the rooms below them and
-# never each other; only the shell at the top of src/main sees them all.
+# nothing of ours, the engine only them; the system (its seams, SDL's owners,
+# the preloader) only them; the data check, sound and drawing only the system,
+# and never each other; kit and the track only drawing, sound and the system;
+# the game and the menu only the rooms below them and never each other; only
+# the shell at the top of src/main sees them all (it alone runs the data check).
 #
 #   cmake -DSRC=<src folder> -P include_layers.cmake
 if(NOT DEFINED SRC)
@@ -11,16 +13,19 @@ endif()
 # What each room may include besides itself.
 set(allowed_tonerain "shared")
 set(allowed_shared "")
-set(allowed_platform "shared")
-set(allowed_kit "platform;shared")
-set(allowed_track "platform;shared;tonerain")
-set(allowed_game "kit;track;platform;shared;tonerain")
-set(allowed_menu "kit;track;platform;shared;tonerain")
+set(allowed_system "shared")
+set(allowed_data_check "system;shared")
+set(allowed_sound "system;shared")
+set(allowed_draw "system;shared")
+set(allowed_kit "draw;sound;system;shared")
+set(allowed_track "draw;sound;system;shared;tonerain")
+set(allowed_game "kit;track;draw;sound;system;shared;tonerain")
+set(allowed_menu "kit;track;draw;sound;system;shared;tonerain")
 
 set(faults "")
 file(GLOB_RECURSE sources RELATIVE ${SRC} ${SRC}/*.hpp ${SRC}/*.cpp)
 foreach(file IN LISTS sources)
-  string(REGEX MATCH "^(tonerain|shared|main/[a-z]+)/" top "${file}")
+  string(REGEX MATCH "^(tonerain|shared|main/[a-z_]+)/" top "${file}")
   if(NOT top)
     continue()
   endif()

@@ -1,7 +1,7 @@
 // Every test program runs SDL on its dummy video and audio drivers and the
 // software renderer, whether CTest starts it or a person does: no display, no
 // sound card, same pixels everywhere.
-#include "main/platform/headless.hpp"
+#include "main/system/headless.hpp"
 
 namespace {
 

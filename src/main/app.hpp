@@ -17,10 +17,10 @@
 #include "game/session.hpp"
 #include "game/spotlight.hpp"
 #include "menu/menu.hpp"
-#include "platform/gfx.hpp"
-#include "platform/platform.hpp"
-#include "platform/preload.hpp"
-#include "platform/sound.hpp"
+#include "draw/gfx.hpp"
+#include "draw/platform.hpp"
+#include "system/preload.hpp"
+#include "sound/sound.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {

@@ -7,7 +7,7 @@
 
 #include "app.hpp"
 #include "input.hpp"
-#include "platform/paths.hpp"
+#include "system/paths.hpp"
 #include "shared/game_data.hpp"
 #include "shell.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/paths.hpp"
-#include "platform/user_folders.hpp"
+#include "system/paths.hpp"
+#include "system/user_folders.hpp"
 
 namespace buzz {
 

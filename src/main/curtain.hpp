@@ -2,7 +2,7 @@
 // the screen changes behind it, and it opens again.
 #pragma once
 
-#include "platform/gfx.hpp"
+#include "draw/gfx.hpp"
 
 namespace buzz {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/manifest.hpp"
-#include "platform/paths.hpp"
+#include "data_check/manifest.hpp"
+#include "system/paths.hpp"
 #include "start_up_errors.hpp"
 
 namespace buzz {

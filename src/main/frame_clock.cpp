@@ -1,7 +1,7 @@
 #include "frame_clock.hpp"
 
-#include "platform/sleep.hpp"
-#include "platform/stop_signals.hpp"
+#include "system/sleep.hpp"
+#include "system/stop_signals.hpp"
 
 namespace buzz {
 
@@ -19,7 +19,7 @@ constexpr std::chrono::nanoseconds FRAME_PERIOD = after_frames(1);
 constexpr std::chrono::nanoseconds QUICK_PRESENT = FRAME_PERIOD * 3 / 4;
 constexpr int QUICK_PRESENTS_TO_GIVE_UP_VSYNC = 30;
 
-// The system's steady clock, asleep to an absolute deadline (platform/sleep.hpp), so that the
+// The system's steady clock, asleep to an absolute deadline (system/sleep.hpp), so that the
 // time spent before the call does not add up frame after frame.
 class SystemFrameTimer final : public FrameTimer {
  public:

@@ -6,8 +6,8 @@
 
 #include "app.hpp"
 #include "frame_clock.hpp"
-#include "platform/files.hpp"
-#include "platform/paths.hpp"
+#include "system/files.hpp"
+#include "system/paths.hpp"
 
 namespace buzz {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "platform/geometry.hpp"
+#include "draw/geometry.hpp"
 
 namespace buzz {
 

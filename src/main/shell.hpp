@@ -8,7 +8,7 @@
 namespace buzz {
 
 // Start-up after the platform is up: pictures, sounds, the menu, the spotlight, the characters'
-// frames. A stop signal stops it between two files with StartUpStopped (platform/preload.hpp);
+// frames. A stop signal stops it between two files with StartUpStopped (system/preload.hpp);
 // the App can then be dropped as it is.
 //
 // MenuFirst loads only what the menu's first frame shows (its picture; the font and texts come

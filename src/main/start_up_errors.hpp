@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-// The stop requests and the error box are the system's (platform/).
-#include "platform/error_box.hpp"
-#include "platform/stop_signals.hpp"
+// The stop requests and the error box are the system's (system/).
+#include "system/error_box.hpp"
+#include "system/stop_signals.hpp"
 
 namespace buzz {
 

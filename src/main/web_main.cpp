@@ -12,7 +12,7 @@
 
 #include "app.hpp"
 #include "live_loop.hpp"
-#include "platform/manifest.hpp"
+#include "data_check/manifest.hpp"
 #include "shell.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app.hpp"
-#include "platform/headless.hpp"
+#include "system/headless.hpp"
 #include "shell.hpp"
 
 namespace buzz::menu_testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "menu_fixture.hpp"
-#include "platform/window_fit.hpp"
+#include "draw/window_fit.hpp"
 #include "shell.hpp"
 
 namespace buzz {

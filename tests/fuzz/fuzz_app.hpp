@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app.hpp"
-#include "platform/headless.hpp"
+#include "system/headless.hpp"
 #include "shell.hpp"
 
 namespace buzz::fuzzing {

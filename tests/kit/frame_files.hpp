@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/gfx.hpp"
-#include "platform/sdl.hpp"
+#include "draw/gfx.hpp"
+#include "system/sdl.hpp"
 #include "test_folder.hpp"
 
 namespace buzz::testing {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "kit/frame_files.hpp"
-#include "platform/gfx.hpp"
-#include "platform/sdl.hpp"
+#include "draw/gfx.hpp"
+#include "system/sdl.hpp"
 
 namespace buzz::screen_testing {
 

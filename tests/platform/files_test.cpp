@@ -1,6 +1,6 @@
-// The careful files of platform/files.hpp, on the system the tests run on: natively for the
+// The careful files of system/files.hpp, on the system the tests run on: natively for the
 // POSIX implementation, under Wine for the Windows one (scripts/test-windows.sh).
-#include "platform/files.hpp"
+#include "system/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/paths.hpp"
+#include "system/paths.hpp"
 #include "test_folder.hpp"
 
 namespace buzz {

@@ -2,7 +2,7 @@
 // main thread, a failed file reported by name when it is taken, and a stop asked for between
 // files. The fixtures are small pictures and sounds written by the test, each of its own size,
 // so that a picture handed back for the wrong file shows.
-#include "platform/preload.hpp"
+#include "system/preload.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 // Which OpenGL drivers draw on the CPU, where the game takes SDL's software renderer instead.
 #include <gtest/gtest.h>
 
-#include "platform/platform.hpp"
+#include "draw/platform.hpp"
 
 namespace buzz {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sha256.hpp"
+#include "data_check/sha256.hpp"
 
 #include <gtest/gtest.h>
 

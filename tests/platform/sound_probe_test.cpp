@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/sound.hpp"
+#include "sound/sound.hpp"
 
 namespace buzz {
 namespace {

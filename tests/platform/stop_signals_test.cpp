@@ -3,7 +3,7 @@
 // again with BUZZ_STOP_SIGNALS_CHILD="FIRST SECOND", which raises both and says how far it got.
 #ifndef _WIN32
 
-#include "platform/stop_signals.hpp"
+#include "system/stop_signals.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

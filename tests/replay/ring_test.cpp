@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/files.hpp"
+#include "system/files.hpp"
 #include "recorded_files.hpp"
 
 namespace buzz::replay_testing {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "driver_process.hpp"
-#include "platform/manifest.hpp"
+#include "data_check/manifest.hpp"
 
 namespace buzz {
 namespace {

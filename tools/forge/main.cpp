@@ -15,7 +15,7 @@
 #include <string>
 
 #include "forge.hpp"
-#include "platform/manifest.hpp"
+#include "data_check/manifest.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <ostream>
 
-#include "platform/files.hpp"
-#include "platform/paths.hpp"
+#include "system/files.hpp"
+#include "system/paths.hpp"
 #include "shell.hpp"
 
 namespace buzz::script {

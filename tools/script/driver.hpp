@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app.hpp"
-#include "platform/files.hpp"
+#include "system/files.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::script {

@@ -9,9 +9,9 @@
 
 #include "data_dir.hpp"
 #include "driver.hpp"
-#include "platform/files.hpp"
-#include "platform/manifest.hpp"
-#include "platform/paths.hpp"
+#include "system/files.hpp"
+#include "data_check/manifest.hpp"
+#include "system/paths.hpp"
 #include "replay/script_header.hpp"
 #include "shell.hpp"
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "kit/animation.hpp"
-#include "platform/gfx.hpp"
+#include "draw/gfx.hpp"
 
 namespace buzz {
 

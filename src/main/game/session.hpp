@@ -6,7 +6,7 @@
 
 #include "game/characters.hpp"
 #include "game/spotlight.hpp"
-#include "platform/sound.hpp"
+#include "sound/sound.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx.hpp"
+#include "draw/gfx.hpp"
 
 namespace buzz {
 

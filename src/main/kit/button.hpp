@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gfx.hpp"
-#include "platform/sound.hpp"
+#include "draw/gfx.hpp"
+#include "sound/sound.hpp"
 
 namespace buzz {
 

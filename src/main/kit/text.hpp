@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gfx.hpp"
+#include "draw/gfx.hpp"
 
 namespace buzz {
 

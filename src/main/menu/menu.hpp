@@ -5,7 +5,7 @@
 #include <array>
 
 #include "kit/button.hpp"
-#include "platform/sound.hpp"
+#include "sound/sound.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {

@@ -5,10 +5,10 @@
 #include <ostream>
 
 #include "app.hpp"
-#include "platform/files.hpp"
-#include "platform/local_time.hpp"
-#include "platform/paths.hpp"
-#include "platform/user_folders.hpp"
+#include "system/files.hpp"
+#include "system/local_time.hpp"
+#include "system/paths.hpp"
+#include "system/user_folders.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"

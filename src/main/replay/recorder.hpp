@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "frame_observer.hpp"
-#include "platform/files.hpp"
+#include "system/files.hpp"
 #include "replay/replay_ring.hpp"
 #include "replay/script_writer.hpp"
 

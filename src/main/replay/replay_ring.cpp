@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.hpp"
-#include "platform/local_time.hpp"
-#include "platform/paths.hpp"
-#include "platform/user_folders.hpp"
+#include "system/files.hpp"
+#include "system/local_time.hpp"
+#include "system/paths.hpp"
+#include "system/user_folders.hpp"
 
 namespace buzz::replay {
 

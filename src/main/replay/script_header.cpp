@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/manifest.hpp"
+#include "data_check/manifest.hpp"
 #include "replay/script_text.hpp"
 
 namespace buzz::script {

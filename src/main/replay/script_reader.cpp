@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/files.hpp"
-#include "platform/paths.hpp"
+#include "system/files.hpp"
+#include "system/paths.hpp"
 #include "replay/script_text.hpp"
 
 namespace buzz::script {

@@ -2,7 +2,7 @@
 // note lines, and the hints for the next group.
 #pragma once
 
-#include "platform/gfx.hpp"
+#include "draw/gfx.hpp"
 #include "tonerain/tonerain.hpp"
 
 namespace buzz {

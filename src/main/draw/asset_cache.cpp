@@ -1,0 +1,183 @@
+#include "draw/asset_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "system/paths.hpp"
+#include "shared/utf8.hpp"
+
+namespace buzz {
+
+AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir)
+    : renderer_(renderer), data_dir_(std::move(data_dir)) {}
+
+std::string AssetCache::path(const std::string& relative) const {
+  return utf8_of(data_dir_ / relative);
+}
+
+SurfacePtr AssetCache::decoded(const std::string& file) const {
+  if (preloader_) {
+    if (auto surface = preloader_->take_picture(file)) return std::move(*surface);
+  }
+  return load_surface(file);
+}
+
+namespace {
+
+// Whether a 32-bit picture with alpha has no pixel between clear and opaque.
+bool only_clear_or_opaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool binary = true;
+  for (int y = 0; y < surface->h && binary; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      const Uint32 a = row[x] & f->Amask;
+      if (a != 0 && a != f->Amask) {
+        binary = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return binary;
+}
+
+}  // namespace
+
+Image AssetCache::make_image(SDL_Surface* surface, const std::string& what) {
+  Image image;
+  // A picture whose every pixel is either opaque or clear is handed over as ARGB8888: the software
+  // renderer's window is XRGB8888, and between those two SDL blends with its fast SIMD loop. It
+  // draws the same pixels as the generic loop other layouts get only where alpha is 0 or 255, so
+  // pictures with soft edges keep their layout.
+  SurfacePtr argb;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && only_clear_or_opaque(surface)) {
+    argb.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (argb) surface = argb.get();
+  }
+  image.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  if (!image.texture) {
+    throw AssetError(what, SDL_GetError());
+  }
+  image.id = ++images_made_;
+  // Opaque pictures (the JPEG backgrounds) are copied, not blended: same pixels, far less work.
+  const bool has_alpha = surface->format->Amask != 0 || SDL_HasColorKey(surface);
+  SDL_SetTextureBlendMode(image.texture.get(),
+                          has_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  image.w = surface->w;
+  image.h = surface->h;
+  return image;
+}
+
+Image AssetCache::load_image(const std::string& relative) {
+  const std::string file = path(relative);
+  SurfacePtr surface = decoded(file);
+  return make_image(surface.get(), file);
+}
+
+std::shared_ptr<const Image> AssetCache::shared_image(const std::string& relative) {
+  auto it = images_.find(relative);
+  if (it == images_.end()) {
+    it = images_.emplace(relative, std::make_shared<const Image>(load_image(relative))).first;
+  }
+  return it->second;
+}
+
+PixelMap AssetCache::load_pixels(const std::string& relative) const {
+  return PixelMap(decoded(path(relative)));
+}
+
+TTF_Font* AssetCache::font(int pixel_size) { return font_in(fonts_, pixel_size); }
+
+TTF_Font* AssetCache::font_in(std::map<int, FontPtr>& fonts, int pixel_size) {
+  auto it = fonts.find(pixel_size);
+  if (it == fonts.end()) {
+    const std::string file = path(FONT_FILE);
+    require_plain_file(file);
+    FontPtr font{TTF_OpenFont(file.c_str(), pixel_size)};
+    if (!font) {
+      throw AssetError(file, TTF_GetError());
+    }
+    it = fonts.emplace(pixel_size, std::move(font)).first;
+  }
+  return it->second.get();
+}
+
+namespace {
+
+// SDL_ttf makes its surface taller when a glyph reaches above the font's ascent
+// (and shifts everything down by that much) or below its descent. The row of the
+// surface where the font's line begins: how far the tallest glyph reaches above
+// the ascent.
+int line_top_in_surface(TTF_Font* font, const std::string& text) {
+  const int ascent = TTF_FontAscent(font);
+  int top = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    int maxy = 0;
+    if (TTF_GlyphMetrics32(font, utf8::next_code_point(text, i), nullptr, nullptr, nullptr, &maxy,
+                           nullptr) == 0) {
+      top = std::max(top, maxy - ascent);
+    }
+  }
+  return top;
+}
+
+}  // namespace
+
+bool AssetCache::TextKeyLess::operator()(const TextKey& a, const TextKey& b) const {
+  return std::tie(a.text, a.size, a.color.r, a.color.g, a.color.b) <
+         std::tie(b.text, b.size, b.color.r, b.color.g, b.color.b);
+}
+
+const Image& AssetCache::text(const std::string& text, int pixel_size, Color color) {
+  return text_in(texts_, fonts_, text, pixel_size, color);
+}
+
+const Image& AssetCache::text_at_scale(const std::string& text, int pixel_size, Color color,
+                                       float scale) {
+  if (scale != scaled_for_) {
+    scaled_texts_.clear();
+    scaled_fonts_.clear();
+    scaled_for_ = scale;
+  }
+  const int scaled_size = std::max(1, static_cast<int>(std::lround(pixel_size * double(scale))));
+  return text_in(scaled_texts_, scaled_fonts_, text, scaled_size, color);
+}
+
+const Image& AssetCache::text_in(Texts& texts, std::map<int, FontPtr>& fonts,
+                                 const std::string& text, int pixel_size, Color color) {
+  auto it = texts.find(TextKey{text, pixel_size, color});
+  if (it != texts.end()) {
+    return it->second->image;
+  }
+  TTF_Font* f = font_in(fonts, pixel_size);
+  const int line_h = TTF_FontHeight(f);
+  Image image;
+  if (text.empty()) {
+    // Nothing to render: no width, still the line's height, draws nothing.
+    image.h = line_h;
+  } else {
+    const SDL_Color c{color.r, color.g, color.b, 255};
+    SurfacePtr rendered{TTF_RenderUTF8_Blended(f, text.c_str(), c)};
+    if (!rendered) {
+      throw AssetError(path(FONT_FILE), TTF_GetError());
+    }
+    // The image is laid out as exactly one line with the baseline at the ascent,
+    // so that texts anchored by their bottom edge line up whatever letters they
+    // hold; glyph parts beyond the line are still drawn, above or below it.
+    image = make_image(rendered.get(), path(FONT_FILE));
+    image.above = line_top_in_surface(f, text);
+    image.drawn_h = image.h;
+    image.h = line_h;
+  }
+  // The key views the entry's own copy of the text, which stays put on the heap.
+  auto entry = std::make_unique<TextEntry>(TextEntry{text, std::move(image)});
+  const TextKey key{entry->text, pixel_size, color};
+  return texts.emplace(key, std::move(entry)).first->second->image;
+}
+
+}  // namespace buzz

@@ -1,9 +1,0 @@
-#include "platform/files.hpp"
-
-#include <cstring>
-
-namespace buzz {
-
-std::string errno_text(int error) { return std::strerror(error); }
-
-}  // namespace buzz

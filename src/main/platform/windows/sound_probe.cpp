@@ -1,8 +1,0 @@
-// Windows' sound back ends print nothing of their own while SDL looks for a device.
-#include "platform/sound_probe.hpp"
-
-namespace buzz {
-
-void quiet_sound_probing() {}
-
-}  // namespace buzz
