@@ -40,6 +40,10 @@ struct Pair {
   int first;
   int second;
 };
+// What gtest prints for a case, and CTest puts in the test's name: the signals, not their bytes.
+void PrintTo(const Pair& p, std::ostream* os) {
+  *os << sigabbrev_np(p.first) << " then " << sigabbrev_np(p.second);
+}
 
 class SecondStopRequest : public ::testing::TestWithParam<Pair> {};
 
