@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "../script/driver_process.hpp"
 #include "recorded_files.hpp"
@@ -100,6 +102,14 @@ TEST(Recording, SessionAndEachGameReplayToTheSameStatesAndSounds) {
   for (std::size_t g = 0; g < files.size(); ++g) {
     SCOPED_TRACE(files[g].filename().string());
     expect_game_replays(play, play.games[g], files[g]);
+    // The seed the game starts from is in it once, before the curtain is lowered: its `seed`
+    // line, or the header when it has none.
+    std::istringstream lines(read_text(files[g]));
+    int seeds = 0;
+    for (std::string line; std::getline(lines, line) && line != "lower";) {
+      seeds += line.rfind("# seed: ", 0) == 0 || line.rfind("seed ", 0) == 0;
+    }
+    EXPECT_EQ(seeds, 1);
   }
   struct stat info {};
   ASSERT_EQ(stat((dir / "state/buzzabout/replays").c_str(), &info), 0);

@@ -36,10 +36,12 @@ std::string local_time_text(std::time_t t) {
   return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) ? text : "";
 }
 
+// `seed`: the seed the player starts from, when no `seed` line of the recording gives it.
 std::string header_text(const std::string& what, const RecorderOptions& o, std::time_t when,
-                        std::uint32_t seed) {
+                        std::optional<std::uint32_t> seed) {
   return std::string(script::REPLAY_MARK) + ": " + what + ", " + local_time_text(when) +
-         "\n# version: " + o.version + "\n# seed: " + std::to_string(seed) +
+         "\n# version: " + o.version +
+         (seed ? "\n# seed: " + std::to_string(*seed) : std::string()) +
          "\n# data: " + o.data_sha256 +
          "\n# Watch it with `buzzabout --replay FILE`; buzzabout-script FILE replays it "
          "headless.";
@@ -202,7 +204,10 @@ void Recorder::begin_game(const App& app) {
   ++game_number_;
   game_time_ = options_.now();
   game_.restart();
-  const std::uint32_t seed = app.next_game_seed.value_or(options_.seed);
+  // The game's seed is written once: as its `seed` line when the game has a seed of its own,
+  // else in the header.
+  const std::optional<std::uint32_t> seed =
+      app.next_game_seed ? std::nullopt : std::optional<std::uint32_t>(options_.seed);
   game_.line(header_text("game " + std::to_string(game_number_) + " of the session", options_,
                          game_time_, seed) +
              "\n# The set-up: the state the game starts from");
