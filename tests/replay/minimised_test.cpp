@@ -19,14 +19,6 @@ std::string read_text(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void push_window_event(const App& app, Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  e.window.windowID = SDL_GetWindowID(app.platform.window());
-  SDL_PushEvent(&e);
-}
-
 TEST(Minimised, AClosedWindowAndAPauseReplayWhereTheyHappened) {
   const fs::path dir = script_testing::temp_dir();
   replay::RecorderOptions options;

@@ -162,6 +162,15 @@ class RecordedPlay {
 };
 
 // The script with a `state` after every frame, so that a replay prints every state.
+// The real window's own events, as SDL sends them when the player looks away and back.
+inline void push_window_event(const App& app, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(app.platform.window());
+  SDL_PushEvent(&e);
+}
+
 inline std::string with_every_state(const std::string& script) {
   std::istringstream in(script);
   std::string out;

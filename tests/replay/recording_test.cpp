@@ -183,15 +183,6 @@ TEST(Recording, ClicksWithOtherButtonsReplayAsThemselvesAndDoNotStartOrStopZumi)
   }
 }
 
-// The real window's own events, as SDL sends them when the player looks away and back.
-void push_window_event(const App& app, Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  e.window.windowID = SDL_GetWindowID(app.platform.window());
-  SDL_PushEvent(&e);
-}
-
 TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates) {
   const fs::path dir = temp_dir();
   RecordedPlay play(options_in(dir));
