@@ -36,13 +36,20 @@ std::string local_time_text(std::time_t t) {
   return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm) ? text : "";
 }
 
-// `seed`: the seed the player starts from, when no `seed` line of the recording gives it.
+// The header's line of the seed the player starts from. (Appended, not "…" + std::string: GCC 12
+// takes that for an overlapping copy.)
+std::string seed_header_line(std::uint32_t seed) {
+  std::string line = "\n# seed: ";
+  line += std::to_string(seed);
+  return line;
+}
+
+// `seed_line`: the header's `# seed:` line, or nothing when a `seed` line of the recording gives
+// the seed the player starts from.
 std::string header_text(const std::string& what, const RecorderOptions& o, std::time_t when,
-                        std::optional<std::uint32_t> seed) {
+                        const std::string& seed_line) {
   return std::string(script::REPLAY_MARK) + ": " + what + ", " + local_time_text(when) +
-         "\n# version: " + o.version +
-         (seed ? "\n# seed: " + std::to_string(*seed) : std::string()) +
-         "\n# data: " + o.data_sha256 +
+         "\n# version: " + o.version + seed_line + "\n# data: " + o.data_sha256 +
          "\n# Watch it with `buzzabout --replay FILE`; buzzabout-script FILE replays it "
          "headless.";
 }
@@ -65,7 +72,8 @@ Recorder::Recorder(RecorderOptions options, std::ostream& errors)
     return;
   }
   recording_session_ = true;
-  session_.line(header_text("the whole session", options_, options_.now(), options_.seed) + "\n");
+  session_.line(header_text("the whole session", options_, options_.now(),
+                            seed_header_line(options_.seed)) + "\n");
   write_session_out();
 }
 
@@ -206,10 +214,10 @@ void Recorder::begin_game(const App& app) {
   game_.restart();
   // The game's seed is written once: as its `seed` line when the game has a seed of its own,
   // else in the header.
-  const std::optional<std::uint32_t> seed =
-      app.next_game_seed ? std::nullopt : std::optional<std::uint32_t>(options_.seed);
+  const std::string seed_line =
+      app.next_game_seed ? std::string() : seed_header_line(options_.seed);
   game_.line(header_text("game " + std::to_string(game_number_) + " of the session", options_,
-                         game_time_, seed) +
+                         game_time_, seed_line) +
              "\n# The set-up: the state the game starts from");
   if (app.next_game_seed) game_.line("seed " + std::to_string(*app.next_game_seed));
   for (const std::string& line : script::set_up_lines(app)) game_.line(line);
