@@ -81,6 +81,23 @@ heard_on() {
   echo "$level"
 }
 
+# Presses key $2 every half second (a fresh game may not take the first) until sink $1's monitor
+# hears its note, for at most 10 s: the game's sound is then flowing, and a freeze of the server
+# comes in the middle of it.
+press_and_hear() {
+  parec -d "$1.monitor" --raw --format=s16le --channels=2 --rate=44100 >"$work/note-$2.raw" &
+  local listen=$! level=0
+  for _ in $(seq 20); do
+    xdotool key "$2"
+    sleep 0.5
+    level="$(peak "$work/note-$2.raw")"
+    ((level > 1000)) && break
+  done
+  kill "$listen"
+  wait "$listen" 2>/dev/null || true
+  ((level > 1000)) || { echo "the note of $2 was never heard"; cat "$err"; exit 1; }
+}
+
 # Waits up to $1 seconds for the game to end; its status in $ended, empty when it still runs.
 ended_within() {
   ended=""
@@ -125,8 +142,7 @@ ended_within 3 || { echo "SIGTERM did not end the game"; exit 1; }
 
 # --- A frozen server: SIGTERM ---
 start_game frozen-term --record "$work/term.buzz"
-xdotool key d
-sleep 0.2
+press_and_hear second d
 kill -STOP "$pulse_pid"
 kill -TERM "$game_pid"
 if ! ended_within 3; then
@@ -142,8 +158,7 @@ kill -CONT "$pulse_pid"
 
 # --- A frozen server: the window's close ---
 start_game frozen-close --record "$work/close.buzz"
-xdotool key s
-sleep 0.2
+press_and_hear second s
 kill -STOP "$pulse_pid"
 # What a window manager sends for the close button: WM_DELETE_WINDOW.
 python3 - "$window" <<'EOF'
