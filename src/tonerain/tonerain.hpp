@@ -67,11 +67,14 @@ struct MelodyEntry {
   bool operator==(const MelodyEntry&) const = default;
 };
 
-// The one seedable source of randomness of the whole program.
+// The one seedable source of randomness of the whole program. A seed gives the same numbers on
+// every system: std::mt19937's outputs are fixed by the C++ standard, and the step from an output
+// to a range is our own arithmetic (uniform_int), not a standard library's distribution, whose
+// mapping each library chooses for itself.
 class Random {
  public:
   explicit Random(std::uint32_t seed = 0x5eed) : gen_(seed) {}
-  // Uniform integer in the closed range [lo, hi].
+  // Uniform integer in the closed range [lo, hi] (lo <= hi); every pick the game makes is one.
   int uniform_int(int lo, int hi);
 
  private:
