@@ -14,7 +14,7 @@
 # driver: the scenario driver for Node.js, from the same build folder as the game
 #       (build/cross/web/game/tools/script/buzzabout-script.js, one file with its WebAssembly
 #       inside; `node buzzabout-script.js --data build/data ...` reads the host's files).
-#       Not part of `all`: scripts/test-web.sh builds it for its test.
+#       Not part of `all`: scripts/test-node.sh builds it for its test.
 # Every step says what it does and how long it took. BUZZ_JOBS sets the number of parallel jobs
 # (every core by default).
 set -euo pipefail
