@@ -10,10 +10,11 @@
 namespace tonerain {
 namespace {
 
-// The expected numbers come from a separate Python program, not from this code: MT19937 written
-// out from its published definition (checked against the standard's own check, the 10000th
-// output of the default seed 5489 being 4123659995, and seed 1's first output 1791095845), and
-// uniform_int's rule as its comment states it:
+// The expected numbers come from a separate Python program, not from this code
+// (random_sequences.py beside this file): MT19937 written out from its published definition
+// (checked against the standard's own check, the 10000th output of the default seed 5489 being
+// 4123659995, and seed 1's first output 1791095845), and uniform_int's rule as its comment
+// states it:
 //
 //   def uniform_int(g, lo, hi):
 //       n = hi - lo + 1
