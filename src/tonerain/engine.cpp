@@ -137,7 +137,10 @@ std::optional<Note> note_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-int Random::uniform_int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
+int Random::uniform_int(int lo, int hi) {
+  ++draws_;
+  return std::uniform_int_distribution<int>(lo, hi)(gen_);
+}
 
 NoteLine::NoteLine(int position, double duration, double duration_before)
     : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}

@@ -70,12 +70,19 @@ struct MelodyEntry {
 // The one seedable source of randomness of the whole program.
 class Random {
  public:
-  explicit Random(std::uint32_t seed = 0x5eed) : gen_(seed) {}
+  explicit Random(std::uint32_t seed = 0x5eed) : gen_(seed), seed_(seed) {}
   // Uniform integer in the closed range [lo, hi].
   int uniform_int(int lo, int hi);
 
+  // Where the generator stands: the seed it started from and the numbers drawn since, which a
+  // replay's checks compare with the recording's.
+  std::uint32_t seed() const { return seed_; }
+  std::uint64_t draws() const { return draws_; }
+
  private:
   std::mt19937 gen_;
+  std::uint32_t seed_;
+  std::uint64_t draws_ = 0;
 };
 
 // The groups of bars the player chooses one by one, named as in the score;
