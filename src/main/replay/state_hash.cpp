@@ -104,7 +104,10 @@ std::uint64_t state_hash(const App& app) {
   StateHasher h;
   part(h, Part::Screen);
   h.i32(static_cast<std::int32_t>(app.game_state));
-  h.f64(app.result_time);
+  // Its time counts on a result screen only, and starts again with the next one.
+  if (app.game_state == GameState::Win || app.game_state == GameState::Lose) {
+    h.f64(app.result_time);
+  }
   h.flag(app.paused);
   h.i32(app.mouse_pos.x);
   h.i32(app.mouse_pos.y);
