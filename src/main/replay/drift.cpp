@@ -20,9 +20,11 @@ std::string with_thousands(std::uint64_t n) {
   return text;
 }
 
-// 42.9 s as "0:42": whole minutes and seconds, the seconds in two digits.
+// 42.9 s as "0:42": whole minutes and seconds, the seconds in two digits. The time is a sum of
+// frame times, rounded to the millisecond first, so that 540 frames of 1/60 s are 0:09.
 std::string minutes_seconds(double seconds) {
-  const auto whole = static_cast<std::uint64_t>(std::floor(std::max(seconds, 0.0)));
+  const double ms = std::round(std::max(seconds, 0.0) * 1000);
+  const auto whole = static_cast<std::uint64_t>(ms / 1000);
   const std::uint64_t s = whole % 60;
   std::string text = std::to_string(whole / 60);
   text.push_back(':');
