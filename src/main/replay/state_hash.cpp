@@ -1,6 +1,6 @@
 #include "replay/state_hash.hpp"
 
-#include <bit>
+#include <cstring>
 
 #include "app.hpp"
 
@@ -23,7 +23,13 @@ void StateHasher::u64(std::uint64_t v) {
   for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void StateHasher::f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+// Copied by its bytes (the browser's C++ library has no std::bit_cast).
+void StateHasher::f64(double v) {
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  u64(bits);
+}
 
 std::uint64_t fnv1a64(std::string_view data) {
   StateHasher h;
