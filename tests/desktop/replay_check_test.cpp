@@ -48,6 +48,8 @@ TEST(ReplayCheck, LinesThatCannotBePlayedAreRefusedBeforeTheWindow) {
       {"a line without end", std::string(10'000, 'x'), "line 2: a line holds at most 4096 bytes"},
       {"a bad line at the very end", "frames 1\nstate\nframes 2\njump\n",
        "line 5: unknown command: jump"},
+      {"a check without its hash", "frames 60\ncheck 60\nframes 1\n",
+       "line 3: wrong number of arguments for 'check'"},
   };
   const fs::path dir = test_dir("replay-check");
   fs::create_directories(dir);
