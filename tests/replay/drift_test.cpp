@@ -1,6 +1,8 @@
 // A recording checks itself: once a second of play it holds the hash of the game's state, and a
 // replay that reaches another state says so once, with where it happened, and plays on. The
 // recordings here are made by the driver's --record, from scripts that play a game.
+#include "replay/drift.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,14 +14,13 @@
 
 #include "../script/driver_process.hpp"
 #include "recorded_files.hpp"
-#include "replay/drift.hpp"
 
 namespace buzz::replay_testing {
 namespace {
 
 namespace fs = std::filesystem;
-using script_testing::RunResult;
 using script_testing::run_script;
+using script_testing::RunResult;
 using script_testing::temp_dir;
 
 // A game with Zumi walking after the pointer and keys on the track, about ten seconds of it.

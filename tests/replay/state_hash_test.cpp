@@ -1,5 +1,7 @@
 // The hash a recording's checks carry: 64-bit FNV-1a over a fixed order of little-endian values,
 // the same on every system, equal for equal states and different when any part it covers differs.
+#include "replay/state_hash.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include "../app/menu_fixture.hpp"
 #include "app.hpp"
 #include "replay/drift.hpp"
-#include "replay/state_hash.hpp"
 #include "shell.hpp"
 
 namespace buzz::replay {
@@ -60,8 +61,7 @@ struct GameUp {
     start_up(app);
     app.next_game_seed = seed;
     lower_curtain(app);
-    for (int i = 0; i < 600 && !(app.game_state == GameState::Game && app.curtain.resting());
-         ++i) {
+    for (int i = 0; i < 600 && !(app.game_state == GameState::Game && app.curtain.resting()); ++i) {
       run_frame(app, 1.0 / 60);
     }
     hand_input(app, {Input::Kind::Move, SDL_SCANCODE_UNKNOWN, {600, 500}});

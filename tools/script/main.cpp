@@ -121,7 +121,9 @@ void run(const Options& o, const std::filesystem::path& data_dir, script::LineRe
   script::CommandStream commands(
       reader, header.replay ? script::ScriptUse::Replay : script::ScriptUse::Driver);
   script::Driver driver(app, std::cout, folder ? *folder : shots);
-  driver.warn = [](const std::string& text) { std::fprintf(stderr, "%s: %s\n", program, text.c_str()); };
+  driver.warn = [](const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+  };
   if (recorder) driver.record_into(*recorder);
   driver.run(commands);
   if (recorder) {

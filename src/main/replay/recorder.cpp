@@ -12,8 +12,8 @@
 #include "replay/drift.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
-#include "replay/state_hash.hpp"
 #include "replay/script_header.hpp"
+#include "replay/state_hash.hpp"
 
 namespace buzz::replay {
 

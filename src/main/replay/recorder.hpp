@@ -7,8 +7,8 @@
 // error, the display lost), so what was played is never lost. What reaches a file is whole lines:
 // a write that fails (a full disk) is cut back to the last whole one, and a game's file left
 // with nothing but its header is removed. Once a second of play each file gets a check line, the
-// hash of the game's state, which its replay compares with its own (replay/drift.hpp). A failure is said once a run on stderr, for the
-// recording and for the ring, and never stops the game.
+// hash of the game's state, which its replay compares with its own (replay/drift.hpp). A failure is
+// said once a run on stderr, for the recording and for the ring, and never stops the game.
 #pragma once
 
 #include <cstdint>

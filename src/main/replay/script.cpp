@@ -78,8 +78,7 @@ Command check_command(const std::vector<std::string>& w, int n) {
   const int frame = parse_int(w[1], n);
   if (frame < 1) throw ScriptError(n, "a check follows a frame: its number is 1 or more");
   const std::string& hash = w[2];
-  if (hash.size() != 16 ||
-      hash.find_first_not_of("0123456789abcdef") != std::string::npos) {
+  if (hash.size() != 16 || hash.find_first_not_of("0123456789abcdef") != std::string::npos) {
     throw ScriptError(n, "a check's hash is 16 lower-case hex digits: " + quote(hash));
   }
   Command c = command(Command::Kind::Check, n);

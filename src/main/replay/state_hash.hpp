@@ -41,8 +41,8 @@ std::uint64_t fnv1a64(std::string_view data);
 
 // The parts of the game's state a check covers, in the order they are fed. A part that does not
 // exist at the moment (Zumi and the swarm outside a game) is fed as absent.
-//   screen      the screen up, the time a result screen has been up, the pause, the pointer, the last note
-//               sound, the menu's settings
+//   screen      the screen up, the time a result screen has been up, the pause, the pointer,
+//               the last note sound, the menu's settings
 //   curtain     its phase, position and speed
 //   countdown   the game's time left and outcome, and the last game's record
 //   engine      every field of the note engine's state, the melody and note lines included
