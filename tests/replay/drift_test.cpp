@@ -202,6 +202,88 @@ TEST(Drift, IsSaidOnceAtTheFirstCheckAfterTheChangeAndTheReplayPlaysOn) {
   }
 }
 
+// The frame counts a recording's lines run up to each of its checks: the check's own FRAME must
+// be that count and a multiple of 60, and no multiple of 60 after `first` may lack its check.
+struct Checks {
+  std::vector<std::uint64_t> frames;  // of the checks, in order
+  std::uint64_t total = 0;            // frames in the file
+};
+Checks checks_of(const std::string& recording) {
+  Checks c;
+  for (const std::string& line : lines_of(recording)) {
+    if (line.starts_with("frames ")) c.total += std::stoull(line.substr(7));
+    if (line.starts_with("check ")) {
+      EXPECT_EQ(std::stoull(line.substr(6)), c.total) << line;
+      c.frames.push_back(c.total);
+    }
+  }
+  return c;
+}
+void expect_every_sixtieth_from(const Checks& c, std::uint64_t first) {
+  std::vector<std::uint64_t> expected;
+  for (std::uint64_t f = first; f <= c.total; f += 60) expected.push_back(f);
+  EXPECT_EQ(c.frames, expected);
+}
+
+// The game's own recorder, under the test harness that plays it as the game's loop does: the
+// session's file has a check after every 60th frame from its first; a game's file from the first
+// 60th frame its game screen is up. A line changed in the game's file is said at the next check.
+TEST(Drift, TheGamesRecorderChecksEachFileEverySixtiethFrame) {
+  const fs::path dir = temp_dir();
+  RecordedPlay play(options_in(dir));
+  play.frames(37, 1.0 / 60);
+  play.press_button("PLAY");
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Game, 1.0 / 60);
+  play.move(640, 520);
+  play.frames(50, 1.0 / 60);
+  play.move(300, 300);
+  play.frames(120, 1.0 / 60);
+  play.tap(SDL_SCANCODE_ESCAPE);
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Lose, 1.0 / 60);
+  play.frames(20, 1.0 / 60);
+  play.recorder.finish();
+  ASSERT_EQ(play.errors.str(), "");
+
+  const Checks session = checks_of(read_text(dir / "session.buzz"));
+  EXPECT_EQ(session.total, play.app.frame);
+  expect_every_sixtieth_from(session, 60);
+
+  const auto files = ring_files(dir / "state/buzzabout/replays");
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(play.games.size(), 1u);
+  const std::string game = read_text(files[0]);
+  const Checks own = checks_of(game);
+  // The game's file starts after the frame that lowered the curtain; its screen comes up at the
+  // first state of the game after that.
+  const std::uint64_t start = play.games[0].start;
+  std::uint64_t screen_up = 0;
+  for (const json& state : play.states) {
+    const auto frame = state["frame"].get<std::uint64_t>();
+    if (frame > start && state["shell"]["game_state"] == "Game") {
+      screen_up = frame - start;
+      break;
+    }
+  }
+  ASSERT_GT(screen_up, 0u);
+  ASSERT_FALSE(own.frames.empty()) << game;
+  expect_every_sixtieth_from(own, (screen_up + 59) / 60 * 60);
+
+  const std::size_t moved = game.find("\nmove 300 300\n");
+  ASSERT_NE(moved, std::string::npos) << game;
+  const std::size_t next_check = game.find("\ncheck ", moved);
+  ASSERT_NE(next_check, std::string::npos);
+  const std::uint64_t frame = std::stoull(game.substr(next_check + 7));
+  const RunResult r =
+      run_script(std::string(game).replace(moved, 14, "\nmove 301 300\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<json> said = drifts(r);
+  ASSERT_EQ(said.size(), 1u) << r.err;
+  EXPECT_EQ(said[0]["drift"]["replay_frame"], frame);
+  EXPECT_NE(r.err.find(", frame " + std::to_string(frame) + ": "), std::string::npos) << r.err;
+}
+
 TEST(Drift, TheTimeAndFrameAreSaidAsAPlayerReadsThem) {
   const struct {
     std::uint64_t frame;
