@@ -317,5 +317,29 @@ TEST(Drift, RecordIntoAFileThatIsThereIsRefusedAndLeavesItAlone) {
   EXPECT_EQ(read_text(file), "# a replay of someone's\nframes 1\n");
 }
 
+// A run that stops on a line it cannot run, or at a close, leaves its recording whole up to there.
+TEST(Drift, ARecordingEndsWhereTheRunStopped) {
+  const struct {
+    const char* what;
+    std::string script;
+    int status;
+    std::string ends_with;
+  } cases[] = {
+      {"a refused line", "frames 70\nmove 5 5\nframes 1\njump\nframes 9\n", 2,
+       "\nframes 10\nmove 5 5\nframes 1\n"},
+      {"the window closed", "frames 70\nclose\nframes 5\n", 0, "\nframes 10\nclose\nframes 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Recorded made = record(c.script);
+    EXPECT_EQ(made.run.status, c.status) << made.run.err;
+    EXPECT_TRUE(made.recording.ends_with(c.ends_with)) << made.recording;
+    EXPECT_NE(made.recording.find("\nframes 60\ncheck 60 "), std::string::npos) << made.recording;
+    const RunResult replayed = run_script(made.recording);
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+  }
+}
+
 }  // namespace
 }  // namespace buzz::replay_testing
