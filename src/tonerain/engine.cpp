@@ -151,6 +151,7 @@ int Random::uniform_int(int lo, int hi) {
   const std::uint64_t threshold = (std::uint64_t{1} << 32) % n;
   std::uint64_t m = 0;
   do {
+    ++draws_;
     m = static_cast<std::uint64_t>(gen_()) * n;
   } while ((m & low_bits) < threshold);
   return static_cast<int>(lo + static_cast<std::int64_t>(m >> 32));
