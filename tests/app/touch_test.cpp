@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/platform.hpp"
+#include "draw/window_fit.hpp"
 #include "menu_fixture.hpp"
 #include "shell.hpp"
 #include "touch.hpp"
@@ -224,6 +225,34 @@ TEST(TouchEdge, EachFingerEventIsTheGamesOwnInput) {
           << "step " << i << ": " << describe(got) << "instead of " << describe(c.steps[i].inputs);
     }
     EXPECT_TRUE(fresh.touch.pads_shown);
+  }
+}
+
+TEST(TouchOnADesktopWindow, AFingerComesIntoThePictureAsThePointerDoesBarsIncluded) {
+  // A desktop window (SDL's dummy driver, asked for as a desktop) of the player's size: SDL
+  // gives a finger's place over the whole window, letterbox bars and all.
+  App app(PlatformOptions{BUZZ_DATA_DIR, false, true}, 1);
+  start_up(app);
+  struct Case {
+    const char* what;
+    Size window;
+    Point at;  // in the window
+    Point expected;
+  };
+  const Case cases[] = {
+      {"the picture's own size", {1000, 800}, {500, 400}, {500, 400}},
+      {"half size", {500, 400}, {251, 201}, {502, 402}},
+      {"1366 x 768: bars left and right", {1366, 768}, {690, 390}, {507, 406}},
+      {"over the left bar", {1366, 768}, {100, 390}, {0, 406}},
+      {"over the right bar", {1366, 768}, {1300, 10}, {999, 10}},
+      {"tall window: bars above and below", {800, 1000}, {400, 30}, {500, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SDL_SetWindowSize(app.platform.window(), c.window.w, c.window.h);
+    SDL_PumpEvents();
+    const float x = (c.at.x + 0.5f) / c.window.w, y = (c.at.y + 0.5f) / c.window.h;
+    EXPECT_EQ(finger_point(app, x, y), c.expected);
   }
 }
 
