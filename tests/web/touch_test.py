@@ -27,7 +27,7 @@ import browser_test as bt
 SITE, LINUX_SHOTS, OUT = (sys.argv[1:4] + [None] * 3)[:3] if __name__ == "__main__" else (None,) * 3
 WIDTH, HEIGHT = bt.WIDTH, bt.HEIGHT
 
-TURN_LINE = "Поверните телефон набок: игра станет крупнее"
+TURN_LINE = "Поверните экран набок: игра станет крупнее"
 TOUCH_SOUND_LINE = "Звук включится после первого касания"
 # In the picture's coordinates: "Играть", a spot of the menu where nothing is, and the note pads
 # (the middle of each; the pads lie in the lower right corner, 110 x 100, 10 apart).
