@@ -167,7 +167,9 @@ void draw_note_pads(App& app) {
   for (std::size_t i = 0; i < note_pads().size(); ++i) {
     const NotePad& pad = note_pads()[i];
     const bool held = pad_held(app.touch, pad.key);
-    app.gfx.draw(held ? pictures.pressed_pads[i] : pictures.pads[i], pad.box.x, pad.box.y);
+    // One-key play draws every line in the middle column's colour, and any key plays it.
+    const std::size_t look = app.engine.one_key_mode ? 1 : i;
+    app.gfx.draw(held ? pictures.pressed_pads[look] : pictures.pads[look], pad.box.x, pad.box.y);
   }
 }
 

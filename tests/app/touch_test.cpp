@@ -358,6 +358,16 @@ TEST_F(TouchPlay, NoPadIsDrawnBeforeTheFirstTouchAndEachIsDrawnPressedWhileHeld)
   dispatch({up(2, MIDDLE_PAD)});
   EXPECT_EQ(differing(shown, frame(), pads), 0);
 
+  // One-key play: every pad in the middle column's colour, as every line is.
+  app.engine.one_key_mode = true;
+  const std::vector<std::uint8_t> one_key = frame();
+  for (const Point p : {LEFT_PAD, RIGHT_PAD}) {
+    const auto c = at(one_key, {p.x + off.x, p.y + off.y});
+    EXPECT_GT(c[1], c[0] + 40);
+    EXPECT_GT(c[1], c[2] + 40);
+  }
+  app.engine.one_key_mode = false;
+
   // Over the instruction pages the pads give way to the pages' buttons.
   app.menu.settings.show_instruction = true;
   EXPECT_FALSE(pads_in_play(app));
