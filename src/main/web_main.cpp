@@ -71,24 +71,24 @@ void frame() {
 // score, each line pressed and failed), so that a test can put the two side by side.
 constexpr const char* recording_file = "/session.script";
 
-EM_JS(int, page_asks_for_recording, (), {
-  return new URLSearchParams(location.search).has('record') ? 1 : 0;
-});
+EM_JS(int, page_asks_for_recording, (),
+      { return new URLSearchParams(location.search).has('record') ? 1 : 0; });
 
 EM_JS(void, offer_recording, (const char* file), {
   var name = UTF8ToString(file);
   Module['recording'] = function() { return FS.readFile(name, {encoding : 'utf8'}); };
-  Module['noteTrack'] = function() { return JSON.parse(UTF8ToString(Module['_buzz_note_track']())); };
+  Module['noteTrack'] = function() {
+    return JSON.parse(UTF8ToString(Module['_buzz_note_track']()));
+  };
 });
 
 void start_recording(Game& started, std::uint32_t seed) {
-  started.recorder.emplace(
-      replay::RecorderOptions{.session_file = recording_file,
-                              .ring = std::nullopt,
-                              .version = BUZZ_VERSION,
-                              .data_sha256 = script::manifest_sha256(data_dir),
-                              .seed = seed},
-      std::cerr);
+  started.recorder.emplace(replay::RecorderOptions{.session_file = recording_file,
+                                                   .ring = std::nullopt,
+                                                   .version = BUZZ_VERSION,
+                                                   .data_sha256 = script::manifest_sha256(data_dir),
+                                                   .seed = seed},
+                           std::cerr);
   started.app.observer = &*started.recorder;
   offer_recording(recording_file);
 }
