@@ -13,7 +13,8 @@ desktop's scenario driver (DRIVER, with DATA_DIR):
 - the page's game took exactly the presses sent, in their order, none lost, none repeated;
 - at the frame the page was asked, the desktop's engine, given the page's own frames and inputs,
   has the page's score and the page's lines, to the last bit (the score depends on every frame's
-  length: the comparison runs on the page's frames, whatever a slow machine made of them);
+  length: the comparison runs on the page's frames, whatever a slow machine made of them), and
+  passes every check of the recording (the whole game's state, once a second);
 - every line ends as it ends on the desktop for the same presses at 60 frames a second (the
   driver again, from the same schedule of presses).
 
@@ -123,7 +124,8 @@ def recorded_keys(recording):
 
 
 def drive(script, name):
-    """The driver's last state line for `script` (kept in OUT as NAME.script and NAME.jsonl)."""
+    """The driver's last state line for `script` (kept in OUT as NAME.script and NAME.jsonl). A
+    recording's check lines (the whole game's state hashed once a second) must all pass."""
     with open(os.path.join(OUT, f"{name}.script"), "w") as f:
         f.write(script)
     done = subprocess.run([DRIVER, "--data", DATA, "-"], input=script, capture_output=True,
@@ -132,6 +134,9 @@ def drive(script, name):
         f.write(done.stdout)
     if done.returncode != 0:
         raise AssertionError(f"the driver failed on {name}.script: {done.stderr}")
+    drifts = [line for line in done.stdout.splitlines() if '"drift"' in line]
+    if drifts:
+        raise AssertionError(f"{name}.script drifted from the game it recorded: {drifts[0]}")
     states = [json.loads(line) for line in done.stdout.splitlines() if '"engine"' in line]
     return states[-1]
 
@@ -229,6 +234,8 @@ class KeysInChromium(PageInChromium):
                 self.assertEqual(seen, sent, "the browser delivered other key events than sent")
                 self.assertEqual(recorded_keys(recording), sent,
                                  "the page's game was not given the presses sent")
+                # The recording checks the whole game once a second: the replay passes them all.
+                self.assertIn("\ncheck ", recording)
                 replayed = drive(cut_at_frame(recording, page["frame"]), f"{name}-replayed")
                 self.assertEqual(replayed["frame"], page["frame"])
                 self.assertEqual(replayed["engine"]["score"], page["score"],
