@@ -2,8 +2,10 @@
 # The browser build's test: builds the site (scripts/cross/web.sh; cached after the first run),
 # takes the Linux driver's pictures of the same states, then loads the site from 127.0.0.1 in
 # headless Chromium and compares (tests/web/browser_test.py), then plays it by touch on an emulated
-# phone and tablet (tests/web/touch_test.py). The browser's screenshots and the difference figures
-# land in build/cross/web/test/.
+# phone and tablet (tests/web/touch_test.py), then plays keys into the page and sets its judging
+# beside the Linux driver's on the page's own frames (tests/web/keys_test.py). The browser's
+# screenshots, the difference figures, the key test's recordings and scores land in
+# build/cross/web/test/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -21,3 +23,6 @@ mkdir -p "$out/linux" "$out/chromium"
 # The page on a phone and a tablet, played by touch; its screenshots land in $out/touch.
 /usr/bin/python3 "$root/tests/web/touch_test.py" "$web/site" "$out/linux" "$out/touch"
 cat "$out/chromium/differences.txt"
+/usr/bin/python3 "$root/tests/web/keys_test.py" "$web/site" "$build/tools/script/buzzabout-script" \
+  "$build/data" "$out/keys"
+cat "$out/keys/keys.txt"

@@ -1,11 +1,15 @@
 // The game in a browser tab. The page owns the loop: it calls one live frame per animation frame
 // of its own (requestAnimationFrame), so nothing here waits. The data folder comes packed with
 // the page and mounted at /data; it is checked against its manifest as on the desktop.
+//
+// The page's address may ask for a recording (?record, for tests; a player needs none): the
+// whole session is recorded as the desktop's --record FILE records it, into the page's memory.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +17,8 @@
 #include "app.hpp"
 #include "live_loop.hpp"
 #include "data_check/manifest.hpp"
+#include "replay/recorder.hpp"
+#include "replay/script_header.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -33,6 +39,8 @@ class PagePacedTimer final : public FrameTimer {
 struct Game {
   explicit Game(std::uint32_t seed)
       : app(PlatformOptions{.data_dir = data_dir, .page_canvas = true}, seed) {}
+  // ?record. Made before the App that watches through it, so that the App is gone first.
+  std::optional<replay::Recorder> recorder;
   App app;
   PagePacedTimer timer;
   std::optional<LiveLoop> loop;  // once start-up is done, as its clock starts then
@@ -57,7 +65,53 @@ void frame() {
   std::fprintf(stderr, "%s: the game is over; reload the page to play again\n", program);
 }
 
+// ?record: the session's recording in a file of the page's memory. Module.recording() gives
+// what it holds so far (written about once a second, as on the desktop), a script the driver
+// plays as it is; Module.noteTrack() the note track as the engine has it now (the frames run, its
+// score, each line pressed and failed), so that a test can put the two side by side.
+constexpr const char* recording_file = "/session.script";
+
+EM_JS(int, page_asks_for_recording, (),
+      { return new URLSearchParams(location.search).has('record') ? 1 : 0; });
+
+EM_JS(void, offer_recording, (const char* file), {
+  var name = UTF8ToString(file);
+  Module['recording'] = function() { return FS.readFile(name, {encoding : 'utf8'}); };
+  Module['noteTrack'] = function() {
+    return JSON.parse(UTF8ToString(Module['_buzz_note_track']()));
+  };
+});
+
+void start_recording(Game& started, std::uint32_t seed) {
+  started.recorder.emplace(replay::RecorderOptions{.session_file = recording_file,
+                                                   .ring = std::nullopt,
+                                                   .version = BUZZ_VERSION,
+                                                   .data_sha256 = script::manifest_sha256(data_dir),
+                                                   .seed = seed},
+                           std::cerr);
+  started.app.observer = &*started.recorder;
+  offer_recording(recording_file);
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* buzz_note_track() {
+  static std::string text;
+  if (!game) return "null";
+  const tonerain::EngineState& engine = game->app.engine;
+  char head[96];
+  std::snprintf(head, sizeof head, "{\"frame\":%llu,\"score\":%.17g,\"lines\":[",
+                static_cast<unsigned long long>(game->app.frame), engine.score);
+  text = head;
+  for (std::size_t i = 0; i < engine.note_lines.size(); ++i) {
+    const tonerain::NoteLine& line = engine.note_lines[i];
+    text += i ? "," : "";
+    text += std::string("{\"pressed\":") + (line.pressed ? "true" : "false") +
+            ",\"failed\":" + (line.failed ? "true" : "false") + "}";
+  }
+  text += "]}";
+  return text.c_str();
+}
 
 int main() {
   if (const auto problem = verify_data_dir(data_dir)) {
@@ -65,7 +119,9 @@ int main() {
     return 1;
   }
   try {
-    game.emplace(std::random_device{}());
+    const std::uint32_t seed = std::random_device{}();
+    game.emplace(seed);
+    if (page_asks_for_recording()) start_recording(*game, seed);
     start_up(game->app);
     // Each game starts from a seed of its own, as on the desktop.
     game->loop.emplace(
