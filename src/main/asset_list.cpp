@@ -7,6 +7,7 @@
 
 #include "app.hpp"
 #include "input.hpp"
+#include "menu/instructions.hpp"
 #include "system/paths.hpp"
 #include "shared/game_data.hpp"
 #include "shell.hpp"
@@ -88,6 +89,9 @@ std::deque<LoadStep> asset_list() {
                            return i == 0 ? app.menu_assets.hover_sound
                                          : app.menu_assets.click_sound;
                          }));
+  // The pointer a pad moves: its first move on the menu needs it, as it needs the hover sound.
+  steps.push_back(picture(Needed::MenuSounds, "images/pad_pointer.png",
+                          [](App& app) -> Image& { return app.pad_pointer; }));
   LoadStep notes{Needed::Notes, AssetKind::Sound, {}, [](App& app, const Files& files) {
                    for (std::size_t i = 0; i < bank_order.size(); ++i) {
                      app.notes.emplace(
@@ -196,6 +200,7 @@ void start_up(App& app, StartUp how) {
   app.later = asset_list();
   while (!app.later.empty() && app.later.front().need == Needed::Menu) load_later_step(app);
   app.menu = make_menu();
+  app.menu.key_letters = note_key_letters();
   if (how == StartUp::Everything) {
     while (!app.later.empty()) load_later_step(app);
   }

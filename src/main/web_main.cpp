@@ -67,6 +67,7 @@ int main() {
   try {
     game.emplace(std::random_device{}());
     start_up(game->app);
+    game->app.pads.start();  // the page's gamepads, as the desktop's
     // Each game starts from a seed of its own, as on the desktop.
     game->loop.emplace(
         game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
