@@ -54,6 +54,9 @@ std::deque<LoadStep> asset_list() {
   std::deque<LoadStep> steps;
   steps.push_back(picture(Needed::Menu, "images/main_menu.jpg",
                           [](App& app) -> Image& { return app.menu_assets.background; }));
+  // The pointer a pad moves, drawn from the pad's first move on the menu on: a few hundred bytes.
+  steps.push_back(picture(Needed::Menu, "images/pad_pointer.png",
+                          [](App& app) -> Image& { return app.pad_pointer; }));
   // What the menu's first frame does not show: the instruction pages, the curtain, the game's and
   // result screens' pictures, the sounds, the spotlight's frames, the characters' frames.
   for (int page = 1; page <= 5; ++page) {
@@ -89,9 +92,6 @@ std::deque<LoadStep> asset_list() {
                            return i == 0 ? app.menu_assets.hover_sound
                                          : app.menu_assets.click_sound;
                          }));
-  // The pointer a pad moves: its first move on the menu needs it, as it needs the hover sound.
-  steps.push_back(picture(Needed::MenuSounds, "images/pad_pointer.png",
-                          [](App& app) -> Image& { return app.pad_pointer; }));
   LoadStep notes{Needed::Notes, AssetKind::Sound, {}, [](App& app, const Files& files) {
                    for (std::size_t i = 0; i < bank_order.size(); ++i) {
                      app.notes.emplace(
