@@ -385,6 +385,24 @@ TEST_F(PadMenuTest, APadAloneWorksEveryButtonThePagesAndTheModes) {
   EXPECT_NE(app.session->zumi.moving, moving);
 }
 
+// A player's own mapping in SDL_GAMECONTROLLERCONFIG is SDL's affair: the game starts its pads
+// with SDL's controllers, which read it then, and sets no mappings of its own over it. (SDL maps
+// its virtual pads by itself and takes no mapping for them, so the mapping is asked after.)
+class PadMapping : public menu_testing::MenuFixture {};
+
+TEST_F(PadMapping, APlayersOwnMappingInTheEnvironmentIsSDLs) {
+  const char* guid = "03000000aaaa0000bbbb000000000000";  // no pad SDL knows
+  const std::string mapping =
+      std::string(guid) + ",Buzzabout remapped pad,x:b0,a:b1,b:b2,y:b3,leftx:a0,lefty:a1";
+  ASSERT_EQ(SDL_setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1), 0);
+  ASSERT_TRUE(app.pads.start());
+  char* known = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(known, nullptr);
+  EXPECT_TRUE(std::string(known).starts_with(mapping)) << known;
+  SDL_free(known);
+  SDL_setenv("SDL_GAMECONTROLLERCONFIG", "", 1);
+}
+
 TEST(NoteKeyLetters, TheLayoutsLatinLetterOnTheKeyElseTheQwertyOne) {
   struct Case {
     const char* layout;
