@@ -147,8 +147,9 @@ std::optional<Input> Pads::pointer_step(Point pointer, double dt) {
   PadVelocity v;
   for (const auto& [id, pad] : pads_) {
     SDL_GameController* c = pad.controller;
-    const PadVelocity stick = stick_velocity(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
-                                             SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+    const PadVelocity stick =
+        stick_velocity(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX),
+                       SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
     const PadVelocity dpad =
         dpad_velocity(SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0,
                       SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0,

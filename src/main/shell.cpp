@@ -416,7 +416,8 @@ namespace {
 // cursor is hidden, and a fullscreen window may show none). Its tip is the pointer's pixel.
 void draw_pad_pointer(App& app) {
   if (!app.pads.draws_pointer()) return;
-  app.gfx.draw(app.pad_pointer, app.mouse_pos.x - PAD_POINTER_TIP, app.mouse_pos.y - PAD_POINTER_TIP);
+  app.gfx.draw(app.pad_pointer, app.mouse_pos.x - PAD_POINTER_TIP,
+               app.mouse_pos.y - PAD_POINTER_TIP);
 }
 
 }  // namespace

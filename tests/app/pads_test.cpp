@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../virtual_pad.hpp"
 #include "menu/instructions.hpp"
 #include "menu_fixture.hpp"
 
@@ -104,56 +105,19 @@ class InputLog : public FrameObserver {
 class PadFixture : public menu_testing::MenuFixture {
  protected:
   PadFixture() {
-    // SDL drops a pad's presses while none of its windows has the keyboard's focus, and the
-    // headless window never has it.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    testing_input::hear_pads_without_focus();
     EXPECT_TRUE(app.pads.start());
     app.observer = &log;
   }
-  ~PadFixture() override {
-    app.observer = nullptr;
-    for (Plugged& pad : plugged) unplug(pad);
-  }
+  ~PadFixture() override { app.observer = nullptr; }
 
-  struct Plugged {
-    int device = -1;
-    SDL_Joystick* joystick = nullptr;
-  };
-
-  // A pad with every button and axis of SDL's game controller, in SDL's own order.
-  Plugged& plug() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Buzzabout test pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* joystick = SDL_JoystickOpen(device);
-    EXPECT_NE(joystick, nullptr) << SDL_GetError();
-    plugged.push_back({device, joystick});
-    return plugged.back();
-  }
-  void unplug(Plugged& pad) {
-    if (!pad.joystick) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(pad.joystick);
-    SDL_JoystickClose(pad.joystick);
-    pad.joystick = nullptr;
-    // The device index moves as other pads go: find this one's.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-  }
+  using Plugged = testing_input::VirtualPad;
+  Plugged& plug() { return plugged.emplace_back(); }
+  static void unplug(Plugged& pad) { pad.unplug(); }
   static void press(Plugged& pad, SDL_GameControllerButton button, bool down = true) {
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(pad.joystick, button, down ? 1 : 0), 0)
-        << SDL_GetError();
+    pad.press(button, down);
   }
-  static void lean(Plugged& pad, Sint16 x, Sint16 y) {
-    ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, x), 0);
-    ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTY, y), 0);
-  }
+  static void lean(Plugged& pad, Sint16 x, Sint16 y) { pad.lean(x, y); }
   void frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) run_frame(app, dt);
   }
@@ -272,9 +236,8 @@ TEST_F(PadFixture, TheGameDrawsThePointerOnlyWhileAPadHasIt) {
     draw(app);
     std::uint32_t pixel = 0;
     const SDL_Rect spot{app.mouse_pos.x + 3, app.mouse_pos.y + 8, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(app.platform.renderer(), &spot, SDL_PIXELFORMAT_RGBA32, &pixel,
-                                   4),
-              0);
+    EXPECT_EQ(
+        SDL_RenderReadPixels(app.platform.renderer(), &spot, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
     return pixel;
   };
   const std::uint32_t white = SDL_SwapLE32(0xFFFFFFFF);

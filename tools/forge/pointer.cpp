@@ -10,7 +10,7 @@ namespace forge {
 void forge_pointer(const std::filesystem::path& images) {
   constexpr double tip = 1;  // PAD_POINTER_TIP in the game
   // The arrow's corners from its tip, in pixels.
-  constexpr double corners[][2] = {{0, 0},      {0, 16}, {4, 12.5}, {7, 19},
+  constexpr double corners[][2] = {{0, 0},    {0, 16},     {4, 12.5},   {7, 19},
                                    {9.5, 18}, {6.5, 11.5}, {11.5, 11.5}};
   Canvas canvas(14, 22, Canvas::Kind::translucent);
   cairo_t* cr = canvas.cr();
