@@ -94,7 +94,7 @@ void Pads::close(SDL_JoystickID id, std::vector<Input>& released) {
   if (it == pads_.end()) return;
   for (const int button : it->second.held) {
     if (auto up = pad_button_input(static_cast<SDL_GameControllerButton>(button), false, {})) {
-      released.push_back(*up);
+      if (--holders_[up->key] == 0) released.push_back(*up);
     }
   }
   SDL_GameControllerClose(it->second.controller);
@@ -128,10 +128,13 @@ std::vector<Input> Pads::inputs_of(const SDL_Event& event, Point pointer) {
       const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
       std::optional<Input> input = pad_button_input(button, down, pointer);
       if (!input) break;
+      // A key is down while any pad holds it: pressed by the first, let go by the last.
       if (input->kind == Input::Kind::KeyDown) {
         if (!it->second.held.insert(button).second) break;  // one press per press
+        if (++holders_[input->key] > 1) break;
       } else if (input->kind == Input::Kind::KeyUp) {
         if (it->second.held.erase(button) == 0) break;  // pressed before the pad was opened
+        if (--holders_[input->key] > 0) break;
       }
       input->time_ms = event.cbutton.timestamp;
       inputs.push_back(*input);

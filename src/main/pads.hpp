@@ -9,7 +9,8 @@
 //   Back                 Escape (give a game up, close the instruction pages)
 //   left stick, D-pad    the pointer, as Move inputs in the picture's coordinates
 //
-// A pad unplugged with a note held lets the note go (its KeyUp). While a pad moves the pointer
+// A key is down while any pad holds it; a pad unplugged with a note held lets the note go (its
+// KeyUp), unless another pad still holds it. While a pad moves the pointer
 // the game draws it (the system's cursor is hidden); a mouse move hands it back.
 #pragma once
 
@@ -88,6 +89,8 @@ class Pads {
 
   bool started_ = false;
   std::map<SDL_JoystickID, Pad> pads_;
+  // How many pads hold each key down.
+  std::map<SDL_Scancode, int> holders_;
   bool pointing_ = false;
   // The pad's pointer to the fraction of a pixel, kept while it is where the game's pointer is.
   bool tracking_ = false;

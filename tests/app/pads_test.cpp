@@ -159,9 +159,20 @@ TEST_F(PadFixture, PadsPluggedAtAnyTimeAllPlayAndAnUnpluggedPadLetsItsNotesGo) {
   unplug(second);
   frames(1);
   EXPECT_EQ(take_log(), std::vector<std::string>{"up D"});
+  // Two pads on one note are one key: down with the first, up with the last to let go.
+  Plugged& third = plug();
+  frames(1);
+  press(third, SDL_CONTROLLER_BUTTON_X);
+  frames(1);
+  EXPECT_EQ(take_log(), std::vector<std::string>{}) << "the first pad holds A already";
   unplug(first);
   frames(1);
+  EXPECT_EQ(take_log(), std::vector<std::string>{});
+  press(third, SDL_CONTROLLER_BUTTON_X, false);
+  frames(1);
   EXPECT_EQ(take_log(), std::vector<std::string>{"up A"});
+  unplug(third);
+  frames(1);
   EXPECT_EQ(app.pads.count(), 0u);
 }
 
