@@ -35,7 +35,7 @@ inline constexpr double PAD_POINTER_TOP_SPEED = 1000;
 inline constexpr double PAD_DPAD_SPEED = 400;
 // The drawn pointer (images/pad_pointer.png) has its tip this many pixels in from its top left
 // corner, inside its rim.
-inline constexpr int PAD_POINTER_TIP = 1;
+inline constexpr int PAD_POINTER_TIP = 2;
 
 // What one pad button does, pressed (`down`) or let go, with the pointer at `pointer`: a key
 // pressed or released, a click, or nothing.
