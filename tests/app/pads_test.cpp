@@ -400,5 +400,19 @@ TEST(NoteKeyLetters, TheLayoutsLatinLetterOnTheKeyElseTheQwertyOne) {
   }
 }
 
+// The letters are read again when the player switches the layout: SDL says so with
+// SDL_KEYMAPCHANGED, and the dummy driver's keymap is QWERTY's.
+class KeyLettersTest : public menu_testing::MenuFixture {};
+
+TEST_F(KeyLettersTest, ASwitchOfLayoutIsReadAgain) {
+  EXPECT_EQ(app.menu.key_letters, (std::array<std::string, 3>{"A", "S", "D"}));
+  app.menu.key_letters = {"Q", "S", "D"};  // as an AZERTY keyboard left them
+  SDL_Event changed{};
+  changed.type = SDL_KEYMAPCHANGED;
+  ASSERT_EQ(SDL_PushEvent(&changed), 1);
+  run_frame(app, 1.0 / 60);
+  EXPECT_EQ(app.menu.key_letters, (std::array<std::string, 3>{"A", "S", "D"}));
+}
+
 }  // namespace
 }  // namespace buzz
