@@ -17,6 +17,7 @@
 #include "game/session.hpp"
 #include "game/spotlight.hpp"
 #include "menu/menu.hpp"
+#include "pads.hpp"
 #include "draw/gfx.hpp"
 #include "draw/platform.hpp"
 #include "system/preload.hpp"
@@ -50,11 +51,15 @@ struct App {
   Platform platform;
   Gfx gfx;
   Audio audio;
+  // The gamepads plugged in, once started (the game's own window; not the driver's).
+  Pads pads;
 
   // Loaded once at start-up.
   MenuAssets menu_assets;
   GameAssets game_assets;
   Image curtain_picture;
+  // The pointer the game draws while a pad moves it.
+  Image pad_pointer;
   std::map<tonerain::Note, Sound> notes;
   std::optional<Spotlight> spotlight;
   // What start-up left for after the first frame, in the order it is loaded.
@@ -100,6 +105,8 @@ struct App {
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.
   std::uint64_t frame = 0;
+  // The time of the frame being run: its event phase moves the pad's pointer by it.
+  double frame_dt = 0;
   // The recorder or the replay, when one watches; not owned.
   FrameObserver* observer = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "app.hpp"
 #include "input.hpp"
+#include "menu/instructions.hpp"
 #include "system/paths.hpp"
 #include "shared/game_data.hpp"
 #include "shell.hpp"
@@ -53,6 +54,9 @@ std::deque<LoadStep> asset_list() {
   std::deque<LoadStep> steps;
   steps.push_back(picture(Needed::Menu, "images/main_menu.jpg",
                           [](App& app) -> Image& { return app.menu_assets.background; }));
+  // The pointer a pad moves, drawn from the pad's first move on the menu on: a few hundred bytes.
+  steps.push_back(picture(Needed::Menu, "images/pad_pointer.png",
+                          [](App& app) -> Image& { return app.pad_pointer; }));
   // What the menu's first frame does not show: the instruction pages, the curtain, the game's and
   // result screens' pictures, the sounds, the spotlight's frames, the characters' frames.
   for (int page = 1; page <= 5; ++page) {
@@ -209,6 +213,7 @@ void start_up(App& app, StartUp how) {
   app.later = asset_list();
   while (!app.later.empty() && app.later.front().need == Needed::Menu) load_later_step(app);
   app.menu = make_menu();
+  app.menu.key_letters = note_key_letters();
   if (how == StartUp::Everything) {
     while (!app.later.empty()) load_later_step(app);
   }

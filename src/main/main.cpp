@@ -268,6 +268,8 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     App app(PlatformOptions{*data, false, line.fullscreen}, seed);
     display = display_exists();
     start_up(app, StartUp::MenuFirst);
+    // The pads plugged in already come as the first frame's events.
+    app.pads.start();
     if (replay) run_replay(app, *replay_file, data_sha256);
     if (recorder) run_live(app, *recorder, frame_log ? &*frame_log : nullptr);
   } catch (const std::exception& e) {

@@ -123,6 +123,7 @@ int main() {
     game.emplace(seed);
     if (page_asks_for_recording()) start_recording(*game, seed);
     start_up(game->app);
+    game->app.pads.start();  // the page's gamepads, as the desktop's
     // Each game starts from a seed of its own, as on the desktop.
     game->loop.emplace(
         game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
