@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "draw/picture_set.hpp"
 #include "frame_log.hpp"
 #include "kit/animation.hpp"
 #include "kit/button.hpp"
@@ -553,6 +554,14 @@ bool frame_work(App& app, double dt) {
   }
   // After the present, so that the frame shows first: the next part of what start-up left.
   load_later_step(app);
+  // The pictures follow the size the window shows them at: a switch of sets is made behind the
+  // picture, a texture a frame, and comes between two frames.
+  if (app.platform.scales_to_window()) {
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(app.gfx.renderer(), &output_w, &output_h);
+    app.gfx.want_pictures(picture_set_for(output_w, output_h));
+    app.gfx.step_pictures();
+  }
   return changed;
 }
 
