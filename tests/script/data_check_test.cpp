@@ -208,7 +208,7 @@ TEST(DataCheck, FilesTheManifestDoesNotListAreLeftAlone) {
 
 TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   std::set<std::string> on_disk;
-  for (const char* folder : {"images", "sounds", "fonts"}) {
+  for (const char* folder : {"images", "images@2x", "sounds", "fonts"}) {
     for (const auto& item : fs::recursive_directory_iterator(fs::path(BUZZ_DATA_DIR) / folder)) {
       if (item.is_regular_file()) {
         on_disk.insert(item.path().lexically_relative(BUZZ_DATA_DIR).generic_string());
@@ -231,6 +231,7 @@ TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   // The frames read only when a game starts are among them.
   EXPECT_TRUE(listed.count("images/zumi_down_left1.png"));
   EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly4.png"));
+  EXPECT_TRUE(listed.count("images@2x/curtain.jpg"));
 }
 
 TEST(DataCheck, AFileTheSystemProvidesNeedsOnlyToBeThere) {
