@@ -559,8 +559,19 @@ bool frame_work(App& app, double dt) {
   if (app.platform.scales_to_window()) {
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(app.gfx.renderer(), &output_w, &output_h);
-    app.gfx.want_pictures(picture_set_for(output_w, output_h));
-    app.gfx.step_pictures();
+    const PictureSet wanted = picture_set_for(output_w, output_h);
+    const auto note = [&app](const char* what, PictureSet set) {
+      if (!app.frame_log) return;
+      std::string line = "pictures: ";
+      line += set == PictureSet::Sharp ? "sharp" : "plain";
+      line += what;
+      line += std::to_string(app.frame);
+      app.frame_log->comment(line);
+    };
+    if (wanted != app.pictures_wanted) note(" set wanted at frame ", wanted);
+    app.pictures_wanted = wanted;
+    app.gfx.want_pictures(wanted);
+    if (app.gfx.step_pictures()) note(" set in use after frame ", app.gfx.pictures_in_use());
   }
   return changed;
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <tuple>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "system/paths.hpp"
 #include "shared/utf8.hpp"
 
@@ -81,6 +85,18 @@ Image AssetCache::load_image(const std::string& relative) {
   return image;
 }
 
+namespace {
+
+// The decoded pictures of a switch were made on the loader's threads, in the allocator's arenas of
+// those threads, which keep what was freed in them; a switch gives it back to the system.
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 SDL_Texture* AssetCache::texture_of(const Image& image) const {
   if (sharp_on_) {
     const auto it = sharp_.find(image.id);
@@ -97,6 +113,7 @@ bool AssetCache::step_pictures() {
       sharp_pending_.clear();
       sharp_loader_.reset();
       sharp_.clear();
+      give_back_freed_memory();
     }
     return was_sharp;
   }
@@ -110,7 +127,9 @@ bool AssetCache::step_pictures() {
       files.push_back(path(sharp_file(relative)));
     }
     if (files.empty()) {
+      const bool loaded = sharp_loader_ != nullptr;
       sharp_loader_.reset();
+      if (loaded) give_back_freed_memory();
       const bool was_sharp = sharp_on_;
       sharp_on_ = true;
       return !was_sharp;
