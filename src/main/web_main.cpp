@@ -13,6 +13,7 @@
 #include "app.hpp"
 #include "live_loop.hpp"
 #include "data_check/manifest.hpp"
+#include "shared/game_data.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -60,7 +61,8 @@ void frame() {
 }  // namespace
 
 int main() {
-  if (const auto problem = verify_data_dir(data_dir)) {
+  // The page's data comes without the sharp pictures: its canvas shows the game at its own size.
+  if (const auto problem = verify_data_dir(data_dir, 1, SHARP_IMAGES)) {
     report(*problem);
     return 1;
   }
