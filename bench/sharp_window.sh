@@ -15,7 +15,7 @@ game_s="${2:-30}"
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${OUT:-$(mktemp -d)}"
 mkdir -p "$out"
-printf '%-10s %7s %7s %7s %9s %9s %9s %9s %9s\n' screen frames "p50 ms" "p99 ms" "max ms" \
+printf '%-10s %7s %7s %7s %7s %9s %9s %9s %9s %9s\n' screen frames "p50 ms" "p99 ms" "max ms" \
   "switch f" "switch ms" "sw max ms" "RSS MB" "peak MB"
 for screen in ${SCREENS:-1000x800 2000x1600}; do
   (
