@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What the sharp pictures cost in the real window: the game fullscreen under Xvfb at each screen
+# What the sharp pictures cost in the real window: the game as large as the screen under Xvfb (which
+# has no window manager to make it fullscreen: the window is sized to the screen) at each screen
 # size (SCREENS, default "1000x800 2000x1600"), on SDL's software renderer (RENDERER), a game with
 # autoplay for GAME_SECONDS; from the frame log the frame's work (update, draw, present) over the
 # game's frames, median, p99 and largest; the switch to the sharp set (frames and milliseconds from
@@ -30,7 +31,14 @@ for screen in ${SCREENS:-1000x800 2000x1600}; do
     start=$SECONDS
     window="$(window_titled Buzzabout)" || { cat "$log.out" >&2; exit 1; }
     [ "${SWITCH:-}" = 1 ] && xdotool windowsize "$window" 1000 800 && sleep 0.5
+    # Xvfb has no window manager to make a window fullscreen: the window is made the screen's size.
+    [ "${SWITCH:-}" = 1 ] ||
+      xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
+    sleep 0.5
     window_geometry "$window" >/dev/null
+    want_w="${screen%x*}"
+    [ "${SWITCH:-}" = 1 ] && want_w=1000
+    [ "$WIDTH" = "$want_w" ] || { echo "the window is ${WIDTH} x ${HEIGHT}" >&2; exit 1; }
     at() { echo $((X + $1 * WIDTH / 1000)) $((Y + $2 * HEIGHT / 800)); }
     sleep 3
     xdotool mousemove $(at 200 231) click 1  # АВТО

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How sharp the pictures look on a large screen: each binary in its real window, fullscreen under
-# Xvfb at 3840 x 2160 (SCREEN), a screenshot of the menu and of a game with autoplay, and the
+# How sharp the pictures look on a large screen: each binary in its real window, as large as the
+# screen under Xvfb at 3840 x 2160 (SCREEN), a screenshot of the menu and of a game with autoplay, and the
 # variance of the Laplacian (the grey levels' second difference, a measure of fine edges) over
 # regions of picture and over a region of text, which is drawn at the window's own resolution.
 #   bench/sharpness.sh PLAIN_EXE SHARP_EXE
@@ -31,6 +31,9 @@ shoot() {  # EXE NAME
   game_pid=$!
   local window
   window="$(window_titled Buzzabout)" || { echo "no window appeared" >&2; cat "$out/$name.out" >&2; exit 1; }
+  # Xvfb has no window manager to make a window fullscreen: the window is made the screen's size.
+  xdotool windowmove "$window" 0 0 windowsize "$window" "${XVFB_SCREEN%x*}" "${XVFB_SCREEN#*x}"
+  sleep 0.5
   window_geometry "$window" >&2 || { cat "$out/$name.out" >&2; exit 1; }
   # The picture is letterboxed in the window at the largest whole scale that fits.
   read -r scale ox oy < <(python3 -c "

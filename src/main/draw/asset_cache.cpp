@@ -138,8 +138,8 @@ bool AssetCache::step_pictures() {
     sharp_loader_->no_more();
   }
   const std::string file = path(sharp_file(sharp_pending_.front().second));
-  // Without threads (or before a worker is done) the picture waits for a later frame; with none
-  // at all, this frame decodes it.
+  // A picture no worker has finished waits for a later frame; without workers (the browser, a
+  // build without threads) this frame decodes it.
   if (sharp_loader_->workers() > 0 && !sharp_loader_->ready(file)) return false;
   std::optional<SurfacePtr> surface = sharp_loader_->take_picture(file);
   SurfacePtr decoded_here;
