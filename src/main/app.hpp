@@ -101,6 +101,9 @@ struct App {
   // The key event being dispatched, for the frame log's note lines.
   std::optional<Uint32> key_event_ms;
   FrameLog* frame_log = nullptr;  // --frame-log, when asked for
+  // The set of pictures the window's size asks for (the set in use may still be the other one
+  // while this one is made).
+  PictureSet pictures_wanted = PictureSet::Plain;
 
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.

@@ -242,6 +242,11 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     }
     catch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On Windows the game draws in each monitor's own pixels (per-monitor aware, v2), so that on a
+    // display scaled above 100 % Windows does not stretch the window's bitmap: the window is fitted
+    // to the display in real pixels and takes the sharp pictures where it is that large. A hint
+    // read as SDL starts video, in the code itself; elsewhere it does nothing.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const DataSearch search = find_data_dir(lookup);
     if (search.found) check.emplace(*search.found, line.verify);
     if (!start_video()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/picture_set.hpp"
 #include "frame_log.hpp"
 #include "kit/animation.hpp"
 #include "kit/button.hpp"
@@ -614,6 +615,25 @@ bool frame_work(App& app, double dt) {
   }
   // After the present, so that the frame shows first: the next part of what start-up left.
   load_later_step(app);
+  // The pictures follow the size the window shows them at: a switch of sets is made behind the
+  // picture, a texture a frame, and comes between two frames.
+  if (app.platform.scales_to_window()) {
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(app.gfx.renderer(), &output_w, &output_h);
+    const PictureSet wanted = picture_set_for(output_w, output_h);
+    const auto note = [&app](const char* what, PictureSet set) {
+      if (!app.frame_log) return;
+      std::string line = "pictures: ";
+      line += set == PictureSet::Sharp ? "sharp" : "plain";
+      line += what;
+      line += std::to_string(app.frame);
+      app.frame_log->comment(line);
+    };
+    if (wanted != app.pictures_wanted) note(" set wanted at frame ", wanted);
+    app.pictures_wanted = wanted;
+    app.gfx.want_pictures(wanted);
+    if (app.gfx.step_pictures()) note(" set in use after frame ", app.gfx.pictures_in_use());
+  }
   return changed;
 }
 

@@ -19,6 +19,7 @@
 #include "data_check/manifest.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script_header.hpp"
+#include "shared/game_data.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -114,7 +115,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* buzz_note_track() {
 }
 
 int main() {
-  if (const auto problem = verify_data_dir(data_dir)) {
+  // The page's data comes without the sharp pictures: its canvas shows the game at its own size.
+  if (const auto problem = verify_data_dir(data_dir, 1, SHARP_IMAGES)) {
     report(*problem);
     return 1;
   }

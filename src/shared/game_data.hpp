@@ -35,6 +35,12 @@ inline constexpr std::string_view SPOTLIGHT_LOOP = "vignette";
 inline constexpr std::string_view SPOTLIGHT_PUSH = "vignette_push";
 inline constexpr std::string_view SPOTLIGHT_SHRINK = "vignette_shrink";
 
+// The pictures drawn at twice the size, file for file as in "images": the game takes them where
+// it is shown at 1.5 times its size or more. The walk mask is only in "images", at the size the
+// game reads it.
+inline constexpr const char* SHARP_IMAGES = "images@2x";
+inline constexpr int SHARP_SCALE = 2;
+
 // Stems relative to the images folder.
 inline std::string zumi_stem(std::string_view walk) { return "zumi_" + std::string(walk); }
 inline std::string gnatling_stem(std::string_view colour, bool facing_right) {

@@ -52,13 +52,13 @@ void draw_pad(Canvas& canvas, PadColours colours, bool pressed) {
 
 }  // namespace
 
-void forge_pads(const std::filesystem::path& images) {
+void forge_pads(const Pictures& images) {
   const std::array<PadColours, 3> colours{{{palette::note_left, palette::note_left_border},
                                            {palette::note_middle, palette::note_middle_border},
                                            {palette::note_right, palette::note_right_border}}};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     for (const bool pressed : {false, true}) {
-      Canvas pad(pad_w, pad_h, Canvas::Kind::translucent);
+      Canvas pad(images, pad_w, pad_h, Canvas::Kind::translucent);
       draw_pad(pad, colours[i], pressed);
       pad.save_png(images / buzz::note_pad_file(buzz::NOTE_PAD_COLUMNS[i], pressed));
     }

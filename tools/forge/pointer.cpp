@@ -7,12 +7,12 @@
 
 namespace forge {
 
-void forge_pointer(const std::filesystem::path& images) {
+void forge_pointer(const Pictures& images) {
   constexpr double tip = 2;  // PAD_POINTER_TIP in the game
   // The arrow's corners from its tip, in pixels.
   constexpr double corners[][2] = {{0, 0},    {0, 16},     {4, 12.5},   {7, 19},
                                    {9.5, 18}, {6.5, 11.5}, {11.5, 11.5}};
-  Canvas canvas(15, 23, Canvas::Kind::translucent);
+  Canvas canvas(images, 15, 23, Canvas::Kind::translucent);
   cairo_t* cr = canvas.cr();
   for (const auto& corner : corners) cairo_line_to(cr, tip + corner[0], tip + corner[1]);
   cairo_close_path(cr);
