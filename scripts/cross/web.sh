@@ -9,7 +9,8 @@
 #       Emscripten version, and again when a library before it was (a chain of stamps in the
 #       prefix), so a second run, or another clone on the same machine, takes seconds.
 # game: the game itself, with the native build's data (build/cross/web/game).
-# site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
+# site: the static site folder build/cross/web/site (index.html, favicon.png, buzzabout.js, .wasm,
+#       .data).
 # Every step says what it does and how long it took. BUZZ_JOBS sets the number of parallel jobs
 # (every core by default).
 set -euo pipefail
@@ -226,6 +227,8 @@ site() {
   mkdir -p "$out"
   cp "$built/buzzabout.js" "$built/buzzabout.wasm" "$built/buzzabout.data" "$out/"
   cp "$root/web/index.html" "$out/index.html"
+  # The page's icon: the forge's, from the data the game was built with.
+  cp "${BUZZ_BUILD_DIR:-$root/build}/data/icons/hicolor/32x32/apps/buzzabout.png" "$out/favicon.png"
   echo "web: the site is $out (serve it: python3 -m http.server -d $out -b 127.0.0.1 8000)" >&2
 }
 

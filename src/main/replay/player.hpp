@@ -36,6 +36,8 @@ class ReplayPlayer : public FrameObserver {
   // The watcher's own keys and mouse never reach the recorded game: Escape and the window's
   // close end the replay.
   bool keeps_window_input(const Input& input) override;
+  // Escape or the window's close was heard (a host that runs the frames itself asks).
+  bool stopped() const { return stopped_; }
 
  private:
   bool wait_until(Uint64 deadline, const std::function<bool()>& stop);
