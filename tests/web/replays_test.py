@@ -46,6 +46,13 @@ def linux_replay(file):
     return run.returncode, states[-1] if states else None, run.stderr.decode()
 
 
+def curtain_share(picture):
+    """The share of the picture in the curtain's crimson (about 0.8 with it closed, none in the
+    game's forest)."""
+    r, g, b = picture[..., 0], picture[..., 1], picture[..., 2]
+    return float(((r > 90) & (g < 80) & (r > 2 * g) & (r > 1.3 * b)).mean())
+
+
 class Replays(PageInChromium):
     """One page for the whole class: the tests run in order, each from where the last left it."""
 
@@ -172,11 +179,10 @@ class Replays(PageInChromium):
                                        False])
         # The game screen of the recording once the curtain has opened on it, its pointer drawn.
         wait_for("the recorded game", lambda: self.screen() == "Game", timeout=30)
-        curtain = rgb(self.web.element_png(self.canvas))
 
         def opened():
             png = self.web.element_png(self.canvas)
-            return png if browser_test.difference(rgb(png), curtain)[0] > 0.5 else None
+            return png if curtain_share(rgb(png)) < 0.05 else None
         self.save("replay-playing.png", wait_for("the curtain to open", opened, timeout=30))
         # Played to its end, frame by frame, as the driver played it on Linux.
         wait_for("the replay's end", lambda: self.replay_state().startswith("finished"),
