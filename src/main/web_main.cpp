@@ -189,10 +189,6 @@ EMSCRIPTEN_KEEPALIVE int buzz_watch(const char* path, const char* name) {
     tell_page("refused", std::string(name) + ": " + e.what());
     return 0;
   }
-  for (const std::string& problem :
-       script::header_mismatches(*header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
-    tell_page("note", problem);
-  }
   drop_watching();
   drop_game();
   try {
@@ -204,6 +200,10 @@ EMSCRIPTEN_KEEPALIVE int buzz_watch(const char* path, const char* name) {
     return 0;
   }
   tell_page("started", name);
+  for (const std::string& problem :
+       script::header_mismatches(*header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
+    tell_page("note", problem);
+  }
   return 1;
 }
 

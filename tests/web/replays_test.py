@@ -198,19 +198,36 @@ class Replays(PageInChromium):
     def test_5_escape_and_the_button_end_a_replay_early(self):
         with open(LINUX_RECORDING, "rb") as f:
             recording = f.read()
-        stop_button = lambda: self.web.s(  # noqa: E731
-            "POST", f"/element/{self.web.element('#replay-stop')}/click", {})
-        for how, stop in (("Escape", lambda: self.key(ESCAPE)), ("button", stop_button)):
+        # One from another version, dropped: it plays, and the page says it may differ.
+        other_version = recording.replace(b"\n# version: ", b"\n# version: 0.0.9-", 1)
+
+        def dropped():
+            self.drop("other_version.buzz", other_version)
+
+        def from_the_list():
+            watch = self.web.element("#kept li button")
+            self.web.s("POST", f"/element/{watch}/click", {})
+
+        def stop_button():
+            self.web.s("POST", f"/element/{self.web.element('#replay-stop')}/click", {})
+        for how, start, stop in (("Escape", dropped, lambda: self.key(ESCAPE)),
+                                 ("button", from_the_list, stop_button)):
             with self.subTest(how=how):
-                self.drop("given_up.buzz", recording)
+                start()
                 wait_for("the replay to start", lambda: self.replay_state() == "playing")
                 wait_for("the recorded game", lambda: self.screen() == "Game", timeout=30)
+                if start is dropped:
+                    self.assertIn("this replay was recorded by version", self.said()[0])
+                    self.assertIn("0.0.9-", self.said()[0])
                 stop()
                 wait_for("the replay to stop", lambda: self.replay_state().startswith("stopped"),
                          timeout=10)
+                if start is dropped:  # (the list's game is given up in a moment)
+                    self.assertEqual(self.replay_state().split()[1], "Game")
                 wait_for("the menu again", lambda: self.screen() == "Menu", timeout=30)
                 self.assertFalse(self.web.js("return document.getElementById('replay-stop')"
                                              ".hidden === false"))
+        self.assertEqual(len(self.kept()), 1, "a replay was kept as a game")
 
     def test_6_a_broken_recording_is_refused_with_its_line(self):
         with open(LINUX_RECORDING, "rb") as f:
