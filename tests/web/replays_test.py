@@ -11,7 +11,8 @@ download must be the very bytes the page keeps in IndexedDB, a recording the Lin
 swarm's random numbers) dropped on the page plays in the canvas to the frame and the result
 screen the Linux driver reaches; Escape and the page's button end one early; broken recordings
 are refused with their line shown on the page; the page's icon is served, and nothing 404s.
-OUT_DIR receives the screenshots (page-with-list.png, replay-playing.png) and the files.
+OUT_DIR receives the screenshots (page-with-list.png, replay-playing.png, page-replaying.png)
+and the files.
 """
 
 import base64
@@ -105,6 +106,12 @@ class Replays(PageInChromium):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(png)
 
+    def page_shot(self, name):
+        """The whole page, in a window tall enough for the list under the canvas."""
+        self.web.resize(1000, 1300)
+        self.save(name, base64.b64decode(self.web.s("GET", "/screenshot")))
+        self.web.resize(1000, 1000)
+
     def test_1_a_game_played_with_autoplay_is_kept_when_it_ends(self):
         self.assertEqual(self.kept(), [])
         self.click_picture(*AUTO_BUTTON)
@@ -125,10 +132,7 @@ class Replays(PageInChromium):
         self.assertRegex(name, r"^\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d-game-001\.buzz$")
         self.assertEqual(download, name)
         self.assertRegex(text, r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d — поражение, 0:\d\d — ")
-        self.web.s("POST", "/window/rect", {"width": 1000, "height": 1300})
-        self.save("page-with-list.png",
-                  base64.b64decode(self.web.s("GET", "/screenshot")))
-        self.web.s("POST", "/window/rect", {"width": 1000, "height": 1000})
+        self.page_shot("page-with-list.png")
 
     def test_2_the_download_is_the_kept_file_and_a_replay_linux_plays(self):
         # The link's bytes and the record's in IndexedDB, both as base64.
@@ -184,6 +188,7 @@ class Replays(PageInChromium):
             png = self.web.element_png(self.canvas)
             return png if curtain_share(rgb(png)) < 0.05 else None
         self.save("replay-playing.png", wait_for("the curtain to open", opened, timeout=30))
+        self.page_shot("page-replaying.png")
         # Played to its end, frame by frame, as the driver played it on Linux.
         wait_for("the replay's end", lambda: self.replay_state().startswith("finished"),
                  timeout=60)
