@@ -76,28 +76,10 @@ bool PageReplay::finish(replay::ReplayEnd how) {
 // Runs the commands up to the next frames, handing their events and set-up to the game; false at
 // the end of the recording.
 bool PageReplay::next_frames() {
-  using Kind = script::Command::Kind;
   while (frames_left_ == 0) {
     const std::optional<script::Command> next = commands_.next();
     if (!next) return false;
-    switch (next->kind) {
-      case Kind::Dt:
-        dt_ = next->seconds;
-        break;
-      case Kind::Event:
-        hand_input(app_, next->input);
-        break;
-      case Kind::SetUp:
-        next->set_up(app_);
-        break;
-      case Kind::Frames:
-        frames_left_ = next->count;
-        break;
-      case Kind::Nothing:
-      case Kind::Shot:
-      case Kind::State:
-        break;  // the driver's instruments; nothing to watch
-    }
+    frames_left_ = replay::take_command(app_, *next, dt_);
   }
   return true;
 }

@@ -16,6 +16,11 @@ inline constexpr const char* REPLAY_TITLE = "Buzzabout — повтор";
 // How a replay ended.
 enum class ReplayEnd { Finished, Stopped };
 
+// One command of a recording, done as a replay does it: a frame time kept in `dt`, an event handed
+// to the game for its next frame, a set-up run; the driver's instruments passed over. Returns the
+// number of frames a `frames` command asks to run (the caller runs them at their pace), else 0.
+int take_command(App& app, const script::Command& command, double& dt);
+
 class ReplayPlayer : public FrameObserver {
  public:
   explicit ReplayPlayer(App& app);
