@@ -179,8 +179,11 @@ class Replays(PageInChromium):
         self.assertEqual(status, 0, said)
         self.drop("given_up.buzz", recording)
         wait_for("the replay to start", lambda: self.replay_state() == "playing", timeout=30)
-        self.assertEqual(self.said(), ["Повтор given_up.buzz: Escape или кнопка заканчивают его",
-                                       False])
+        # (Said first; what its header says of another version or data may follow.)
+        text, refused = self.said()
+        self.assertTrue(text.startswith("Повтор given_up.buzz: Escape или кнопка заканчивают его"),
+                        text)
+        self.assertFalse(refused)
         # The game screen of the recording once the curtain has opened on it, its pointer drawn.
         wait_for("the recorded game", lambda: self.screen() == "Game", timeout=30)
 
@@ -263,6 +266,17 @@ class Replays(PageInChromium):
                 self.web.js("document.getElementById('replay-said').textContent = '';"
                             "document.getElementById('replay-said').className = '';")
 
+    def test_6b_a_file_too_large_is_refused_before_it_is_read(self):
+        self.web.js("const transfer = new DataTransfer();"
+                    "transfer.items.add(new File([new Uint8Array(17 << 20)], 'large.buzz'));"
+                    "document.getElementById('canvas').dispatchEvent(new DragEvent('drop',"
+                    " {dataTransfer: transfer, bubbles: true, cancelable: true}));")
+        text, refused = wait_for("the refusal", lambda: (lambda s: s if s[1] else None)(
+            self.said()), timeout=10)
+        self.assertEqual(text, "Этот повтор не играется: large.buzz: larger than 16 MB; no game's "
+                               "recording is that long")
+        self.assertEqual(self.screen(), "Menu")
+
     def test_7_the_page_has_its_icon_and_nothing_is_missing(self):
         icon = self.web.s("POST", "/execute/async", {"args": [], "script": """
             const done = arguments[arguments.length - 1];
@@ -274,6 +288,20 @@ class Replays(PageInChromium):
         self.assertEqual(rgb(base64.b64decode(png)).shape, (32, 32, 3))
         missing = [(path, code) for path, code in self.site.requests if code >= 400]
         self.assertEqual(missing, [])
+
+    def test_8_a_game_left_for_a_replay_is_kept_unfinished(self):
+        before = len(self.kept())
+        self.click_picture(*PLAY_BUTTON)
+        wait_for("the game screen", lambda: self.screen() == "Game", timeout=30)
+        with open(LINUX_RECORDING, "rb") as f:
+            self.drop("given_up.buzz", f.read())
+        wait_for("the replay to start", lambda: self.replay_state() == "playing")
+        kept = wait_for("the game left in the list",
+                        lambda: (lambda k: k if len(k) > before else None)(self.kept()),
+                        timeout=30)
+        self.assertIn(" — не окончена, ", kept[0][1])
+        self.web.s("POST", f"/element/{self.web.element('#replay-stop')}/click", {})
+        wait_for("the menu again", lambda: self.screen() == "Menu", timeout=30)
 
 
 if __name__ == "__main__":
