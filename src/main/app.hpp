@@ -22,6 +22,7 @@
 #include "system/preload.hpp"
 #include "sound/sound.hpp"
 #include "tonerain/tonerain.hpp"
+#include "touch.hpp"
 
 namespace buzz {
 
@@ -83,6 +84,8 @@ struct App {
   bool pause_when_away = true;
 
   Point mouse_pos{0, 0};
+  // The fingers on a touch screen, and the note pads they play (touch.hpp).
+  Touch touch;
   // What a script or a replay handed the game for the next event phase, in order; taken there
   // before the window's own events.
   std::deque<Input> handed_input;

@@ -100,6 +100,19 @@ std::deque<LoadStep> asset_list() {
     notes.files.push_back("sounds/" + std::string(tonerain::note_name(note)) + ".ogg");
   }
   steps.push_back(std::move(notes));
+  // The note pads, for a touch screen: shown from a finger's first touch on.
+  LoadStep pads{Needed::Pads, AssetKind::Picture, {}, [](App& app, const Files& files) {
+                  for (std::size_t i = 0; i < NOTE_PAD_COLUMNS.size(); ++i) {
+                    app.touch.pictures.pads.at(i) = app.gfx.load_image(files.at(2 * i));
+                    app.touch.pictures.pressed_pads.at(i) = app.gfx.load_image(files.at(2 * i + 1));
+                  }
+                }};
+  for (const std::string_view column : NOTE_PAD_COLUMNS) {
+    for (const bool pressed : {false, true}) {
+      pads.files.push_back("images/" + note_pad_file(column, pressed));
+    }
+  }
+  steps.push_back(std::move(pads));
   // The spotlight's frames one by one into the shared pictures, then the spotlight from them.
   for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
     for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
@@ -216,8 +229,10 @@ void ready_for_frame(App& app) {
   // need their pictures, and autoplay its notes.
   if (app.game_state != GameState::Menu || !app.curtain.resting()) {
     load_early(app, {Needed::Game, Needed::Pages, Needed::MenuSounds, Needed::Notes});
+    if (app.touch.pads_shown) load_early(app, {Needed::Pads});
     return;
   }
+  if (app.touch.pads_shown) load_early(app, {Needed::Pads});
   if (app.menu.settings.show_instruction) load_early(app, {Needed::Pages});
   if (app.menu.settings.autoplay) load_early(app, {Needed::Notes});
 }

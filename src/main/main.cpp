@@ -189,6 +189,9 @@ void run_replay(App& app, ReplayFile& file, const std::string& data_sha256) {
   }
   script::CommandStream commands(reader, script::ScriptUse::Replay);
   replay::ReplayPlayer player(app);
+  player.warn = [](const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+  };
   player.play(commands, [] { return stop_signal() != 0; });
   if (const auto cut = commands.cut_line()) {
     std::fprintf(stderr, "%s: %s\n", program, script::ends_early_text(*cut).c_str());

@@ -4,12 +4,14 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame_log.hpp"
 #include "kit/animation.hpp"
 #include "kit/button.hpp"
 #include "shared/game_data.hpp"
 #include "start_up_errors.hpp"
+#include "touch.hpp"
 
 namespace buzz {
 
@@ -410,6 +412,7 @@ void update(App& app, double dt) {
 
 void draw(App& app) {
   screen_of(app.game_state).draw(app);
+  draw_note_pads(app);
   if (!app.curtain.resting()) {
     app.curtain.draw(app.gfx, app.curtain_picture);
   }
@@ -421,6 +424,7 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
 }
 
 std::optional<Input> input_of(const App& app, const SDL_Event& event) {
+  if (is_mouse_from_finger(event)) return std::nullopt;  // the finger itself is taken
   switch (event.type) {
     case SDL_QUIT:
       return Input{Input::Kind::Close};
@@ -494,11 +498,18 @@ void window_event(App& app, const SDL_Event& event) {
 void dispatch_window_events(App& app) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    const std::optional<Input> input = input_of(app, event);
+    std::vector<Input> inputs;
+    if (is_finger_event(event)) {
+      inputs = finger_inputs(app, event);
+    } else if (const std::optional<Input> input = input_of(app, event)) {
+      inputs.push_back(*input);
+    }
     window_event(app, event);
-    if (!input || (app.observer && app.observer->keeps_window_input(*input))) continue;
-    take_input(app, *input);
-    if (input->kind == Input::Kind::Close) return;  // the rest stays undispatched
+    for (const Input& input : inputs) {
+      if (app.observer && app.observer->keeps_window_input(input)) continue;
+      take_input(app, input);
+      if (input.kind == Input::Kind::Close) return;  // the rest stays undispatched
+    }
   }
   app.audio.keep_trying();
 }

@@ -192,7 +192,7 @@ EMSCRIPTEN_KEEPALIVE int buzz_watch(const char* path, const char* name) {
   drop_watching();
   drop_game();
   try {
-    watching.emplace(page_options(), path);
+    watching.emplace(page_options(), path, [](const std::string& text) { tell_page("note", text); });
   } catch (const std::exception& e) {
     drop_watching();
     tell_page("refused", std::string(name) + ": " + e.what());

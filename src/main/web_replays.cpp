@@ -57,7 +57,8 @@ double replay_seconds(const fs::path& file) {
   return seconds;
 }
 
-PageReplay::PageReplay(const PlatformOptions& options, const fs::path& file, double hold_seconds)
+PageReplay::PageReplay(const PlatformOptions& options, const fs::path& file,
+                       std::function<void(const std::string&)> warn, double hold_seconds)
     : reader_(open_replay(file)),
       header_(script::read_header(reader_)),
       app_(options, header_.seed.value_or(1)),
@@ -65,6 +66,7 @@ PageReplay::PageReplay(const PlatformOptions& options, const fs::path& file, dou
       hold_seconds_(hold_seconds) {
   start_up(app_, StartUp::MenuFirst);
   player_.emplace(app_);
+  player_->warn = std::move(warn);
   deadline_ = SDL_GetPerformanceCounter();
 }
 
@@ -79,7 +81,7 @@ bool PageReplay::next_frames() {
   while (frames_left_ == 0) {
     const std::optional<script::Command> next = commands_.next();
     if (!next) return false;
-    frames_left_ = replay::take_command(app_, *next, dt_);
+    frames_left_ = player_->take(*next, dt_);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,8 +41,9 @@ script::ScriptHeader check_replay(const std::filesystem::path& file);
 // per frame of the page.
 class PageReplay {
  public:
+  // `warn` hears the first check of the recording that the replay does not pass.
   PageReplay(const PlatformOptions& options, const std::filesystem::path& file,
-             double hold_seconds = 1.5);
+             std::function<void(const std::string&)> warn, double hold_seconds = 1.5);
 
   // False once the replay is over: played through (and its last frame held), or stopped by
   // Escape or stop().

@@ -58,6 +58,15 @@ inline int character_frame_count(std::string_view stem) {
   return stem.starts_with("zumi_") ? ZUMI_WALK_FRAMES : GNATLING_WING_FRAMES;
 }
 
+// The note pads a touch screen plays with, one per note key's column (left, middle, right), in
+// the picture's lower right corner; each drawn at rest and pressed.
+inline constexpr int NOTE_PAD_WIDTH = 110;
+inline constexpr int NOTE_PAD_HEIGHT = 100;
+inline constexpr std::array<std::string_view, 3> NOTE_PAD_COLUMNS{"left", "middle", "right"};
+inline std::string note_pad_file(std::string_view column, bool pressed) {
+  return "pad_" + std::string(column) + (pressed ? "_pressed" : "") + ".png";
+}
+
 // The window icon: the first blue gnatling frame, facing left.
 inline std::string icon_file() { return "images/" + frame_file(gnatling_stem("blue", false), 1); }
 

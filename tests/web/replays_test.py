@@ -18,6 +18,7 @@ and the files.
 import base64
 import json
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -198,6 +199,10 @@ class Replays(PageInChromium):
         self.assertEqual(self.replay_state(),
                          f"finished {state['shell']['game_state']} {state['frame']}")
         self.assertEqual(state["shell"]["game_state"], "Lose")
+        # Every check line of the recording passed: the page's game is the Linux game, state for
+        # state, where the recording checks it.
+        self.assertIn(b"\ncheck ", recording)
+        self.assertNotIn("drifted", self.said()[0])
         # Back to the live game's menu; watching recorded nothing.
         wait_for("the menu again", lambda: self.screen() == "Menu", timeout=30)
         self.assertEqual(len(self.kept()), 1)
@@ -206,8 +211,11 @@ class Replays(PageInChromium):
     def test_5_escape_and_the_button_end_a_replay_early(self):
         with open(LINUX_RECORDING, "rb") as f:
             recording = f.read()
-        # One from another version, dropped: it plays, and the page says it may differ.
+        # One from another version whose first check does not pass, dropped: it plays, and the
+        # page says both.
         other_version = recording.replace(b"\n# version: ", b"\n# version: 0.0.9-", 1)
+        other_version = re.sub(rb"\ncheck (\d+) [0-9a-f]+\n", rb"\ncheck \1 0123456789abcdef\n",
+                               other_version, count=1)
 
         def dropped():
             self.drop("other_version.buzz", other_version)
@@ -227,6 +235,9 @@ class Replays(PageInChromium):
                 if start is dropped:
                     self.assertIn("this replay was recorded by version", self.said()[0])
                     self.assertIn("0.0.9-", self.said()[0])
+                    wait_for("the failed check to be said",
+                             lambda: "this replay drifted from its game at" in self.said()[0],
+                             timeout=30)
                 stop()
                 wait_for("the replay to stop", lambda: self.replay_state().startswith("stopped"),
                          timeout=10)

@@ -15,6 +15,7 @@ void forge_zumi(const std::filesystem::path& images);
 void forge_gnatlings(const std::filesystem::path& images);
 void forge_spotlight(const std::filesystem::path& images);
 void forge_instructions(const std::filesystem::path& images, const Font& font);
+void forge_pads(const std::filesystem::path& images);  // the touch screen's note pads
 void forge_sounds(const std::filesystem::path& sounds);
 void forge_icons(const std::filesystem::path& hicolor);  // desktop icons, PNG sizes and SVG
 

@@ -70,6 +70,7 @@ void run(const Options& options) {
   forge::forge_gnatlings(images);
   forge::forge_spotlight(images);
   forge::forge_instructions(images, font);
+  forge::forge_pads(images);
   forge::forge_sounds(sounds);
   forge::forge_icons(options.out / "icons" / "hicolor");
   buzz::write_manifest(options.out, {"images", "sounds", "fonts"});

@@ -19,28 +19,6 @@ constexpr std::array<int, 15> ARROW_TRIANGLES{0, 1, 2, 0, 2, 5, 0, 5, 6, 2, 3, 4
 
 }  // namespace
 
-int take_command(App& app, const script::Command& command, double& dt) {
-  using Kind = script::Command::Kind;
-  switch (command.kind) {
-    case Kind::Dt:
-      dt = command.seconds;
-      break;
-    case Kind::Event:
-      hand_input(app, command.input);
-      break;
-    case Kind::SetUp:
-      command.set_up(app);
-      break;
-    case Kind::Frames:
-      return command.count;
-    case Kind::Nothing:
-    case Kind::Shot:
-    case Kind::State:
-      break;  // the driver's instruments; nothing to watch
-  }
-  return 0;
-}
-
 ReplayPlayer::ReplayPlayer(App& app) : app_(app) {
   // X turns a title into its properties through the C library's locale, and the C locale the game
   // runs in cannot hold Cyrillic: the title is set under a UTF-8 one.
@@ -83,13 +61,40 @@ bool ReplayPlayer::wait_until(Uint64 deadline, const std::function<bool()>& stop
   }
 }
 
+int ReplayPlayer::take(const script::Command& command, double& dt) {
+  using Kind = script::Command::Kind;
+  switch (command.kind) {
+    case Kind::Dt:
+      dt = command.seconds;
+      break;
+    case Kind::Event:
+      hand_input(app_, command.input);
+      break;
+    case Kind::SetUp:
+      command.set_up(app_);
+      break;
+    case Kind::Frames:
+      return command.count;
+    case Kind::Check: {
+      Drift drift;
+      if (drift_.compare(app_, command, drift)) warn(drift_text(drift));
+      break;
+    }
+    case Kind::Nothing:
+    case Kind::Shot:
+    case Kind::State:
+      break;  // the driver's instruments; nothing to watch
+  }
+  return 0;
+}
+
 ReplayEnd ReplayPlayer::play(script::CommandStream& commands, const std::function<bool()>& stop,
                              double hold_seconds) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   double dt = 1.0 / 60.0;
   Uint64 deadline = SDL_GetPerformanceCounter();
   while (const std::optional<script::Command> next = commands.next()) {
-    const int frames = take_command(app_, *next, dt);
+    const int frames = take(*next, dt);
     for (int i = 0; i < frames; ++i) {
       // The recorded pace: each frame when its time has passed. A replay that fell behind (a slow
       // machine) does not rush to catch up.

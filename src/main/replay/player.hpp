@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame_observer.hpp"
+#include "replay/drift.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::replay {
@@ -15,11 +16,6 @@ inline constexpr const char* REPLAY_TITLE = "Buzzabout — повтор";
 
 // How a replay ended.
 enum class ReplayEnd { Finished, Stopped };
-
-// One command of a recording, done as a replay does it: a frame time kept in `dt`, an event handed
-// to the game for its next frame, a set-up run; the driver's instruments passed over. Returns the
-// number of frames a `frames` command asks to run (the caller runs them at their pace), else 0.
-int take_command(App& app, const script::Command& command, double& dt);
 
 class ReplayPlayer : public FrameObserver {
  public:
@@ -43,12 +39,23 @@ class ReplayPlayer : public FrameObserver {
   bool keeps_window_input(const Input& input) override;
   // Escape or the window's close was heard (a host that runs the frames itself asks).
   bool stopped() const { return stopped_; }
+  // One command of the recording, done as play() does it: a frame time kept in `dt`, an event
+  // handed to the game for its next frame, a set-up run, a check compared (warn says the first
+  // that fails); the driver's instruments passed over. Returns the number of frames a `frames`
+  // command asks for, which the caller runs at their pace (a host that owns the loop, the page),
+  // else 0.
+  int take(const script::Command& command, double& dt);
+
+  // Where a warning goes as the replay plays on (the first check it does not pass): stderr in
+  // the game.
+  std::function<void(const std::string&)> warn = [](const std::string&) {};
 
  private:
   bool wait_until(Uint64 deadline, const std::function<bool()>& stop);
 
   App& app_;
   bool stopped_ = false;  // Escape or the window's close
+  replay::DriftCheck drift_;
 };
 
 }  // namespace buzz::replay
