@@ -147,10 +147,16 @@ class Site:
     """SITE served on a free port of 127.0.0.1, in a thread of this process."""
 
     def __init__(self, folder):
+        # Every request the page made, as (path, status), for the tests that look for a 404.
+        self.requests = requests = []
+
         class Quiet(http.server.SimpleHTTPRequestHandler):
             # .wasm must come as what it is, or the browser will not stream-compile it.
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm"}
+
+            def log_request(self, code="-", size="-"):
+                requests.append((self.path, int(code)))
 
             def log_message(self, *args):
                 pass
