@@ -1,6 +1,13 @@
 // The game in a browser tab. The page owns the loop: it calls one live frame per animation frame
 // of its own (requestAnimationFrame), so nothing here waits. The data folder comes packed with
 // the page and mounted at /data; it is checked against its manifest as on the desktop.
+//
+// The page's address may ask for two things (both for measuring; a player needs neither):
+//   ?renderer=NAME  SDL's renderer by name (software, opengles2), as SDL_RENDER_DRIVER does on
+//                   the desktop; otherwise the game chooses (software where WebGL is drawn on
+//                   the CPU)
+//   ?frame-log      the desktop's frame log, kept in the page's memory; Module.frameLog() gives
+//                   its text so far
 #include <emscripten.h>
 
 #include <cstdio>
@@ -11,8 +18,10 @@
 #include <string>
 
 #include "app.hpp"
-#include "live_loop.hpp"
 #include "data_check/manifest.hpp"
+#include "frame_log.hpp"
+#include "live_loop.hpp"
+#include "page_pacer.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -21,6 +30,45 @@ using namespace buzz;
 
 constexpr const char* program = "buzzabout";
 constexpr const char* data_dir = "/data";
+constexpr const char* frame_log_file = "/frame-log.txt";
+
+// What the page's WebGL draws with, asked of a canvas of its own and given up at once: the
+// game's canvas must have no context before the renderer is chosen, as a canvas that had a
+// WebGL context cannot take the 2D one the software renderer draws through.
+EM_JS(void, ask_page_webgl, (char* out, int size), {
+  var name = '';
+  try {
+    var gl = document.createElement('canvas').getContext('webgl');
+    if (gl) {
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    }
+  } catch (e) {
+  }
+  stringToUTF8(name, out, size);
+});
+
+// A parameter of the page's address: 0 when absent, else 1 with its value in `out`.
+EM_JS(int, ask_page_address, (const char* name, char* out, int size), {
+  var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  stringToUTF8(value, out, size);
+  return 1;
+});
+
+std::optional<std::string> page_address(const char* name) {
+  char value[256] = "";
+  if (!ask_page_address(name, value, sizeof value)) return std::nullopt;
+  return std::string(value);
+}
+
+std::string page_webgl() {
+  char name[512] = "";
+  ask_page_webgl(name, sizeof name);
+  return name;
+}
 
 // The page's animation frames pace the game: the frame clock measures the time between them and
 // never sleeps, as a sleep would only hold the whole page up.
@@ -31,11 +79,17 @@ class PagePacedTimer final : public FrameTimer {
 };
 
 struct Game {
-  explicit Game(std::uint32_t seed)
-      : app(PlatformOptions{.data_dir = data_dir, .page_canvas = true}, seed) {}
+  Game(std::uint32_t seed, std::string webgl, bool logged)
+      : app(PlatformOptions{.data_dir = data_dir, .page_canvas = true, .page_webgl = webgl},
+            seed) {
+    if (logged) frame_log.emplace(frame_log_file);
+  }
   App app;
   PagePacedTimer timer;
+  PagePacer pacer;
+  std::optional<FrameLog> frame_log;
   std::optional<LiveLoop> loop;  // once start-up is done, as its clock starts then
+  std::optional<FrameLogSession> logging;
 };
 
 // Says what stopped the game where the page shows it (its error output).
@@ -47,6 +101,8 @@ void report(const std::string& message) {
 std::optional<Game> game;
 
 void frame() {
+  // On a display faster than 60 Hz only some animation frames run a game frame.
+  if (!game->pacer.due(emscripten_get_now())) return;
   try {
     if (game->loop->step()) return;
   } catch (const std::exception& e) {
@@ -57,7 +113,24 @@ void frame() {
   std::fprintf(stderr, "%s: the game is over; reload the page to play again\n", program);
 }
 
+// Module.frameLog(): the frame log's text so far, for a test or a benchmark driving the page.
+void offer_frame_log() {
+  EM_ASM(
+      {
+        var file = UTF8ToString($0);
+        Module['frameLog'] = function() {
+          Module['_buzz_flush_frame_log']();
+          return FS.readFile(file, {encoding : 'utf8'});
+        };
+      },
+      frame_log_file);
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void buzz_flush_frame_log() {
+  if (game && game->frame_log) game->frame_log->flush();
+}
 
 int main() {
   if (const auto problem = verify_data_dir(data_dir)) {
@@ -65,11 +138,19 @@ int main() {
     return 1;
   }
   try {
-    game.emplace(std::random_device{}());
+    if (const auto renderer = page_address("renderer")) {
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer->c_str());
+    }
+    game.emplace(std::random_device{}(), page_webgl(), page_address("frame-log").has_value());
     start_up(game->app);
     // Each game starts from a seed of its own, as on the desktop.
+    FrameLog* log = game->frame_log ? &*game->frame_log : nullptr;
     game->loop.emplace(
-        game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
+        game->app, [] { return std::random_device{}(); }, log, game->timer);
+    if (log) {
+      game->logging.emplace(game->app, *log, game->loop->clock());
+      offer_frame_log();
+    }
   } catch (const std::exception& e) {
     report(e.what());
     game.reset();
