@@ -36,13 +36,13 @@ constexpr const char* frame_log_file = "/frame-log.txt";
 // game's canvas must have no context before the renderer is chosen, as a canvas that had a
 // WebGL context cannot take the 2D one the software renderer draws through.
 EM_JS(void, ask_page_webgl, (char* out, int size), {
-  var name = '';
+  var name = "";
   try {
-    var gl = document.createElement('canvas').getContext('webgl');
+    var gl = document.createElement("canvas").getContext("webgl");
     if (gl) {
-      var info = gl.getExtension('WEBGL_debug_renderer_info');
-      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
-      var lose = gl.getExtension('WEBGL_lose_context');
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+      var lose = gl.getExtension("WEBGL_lose_context");
       if (lose) lose.loseContext();
     }
   } catch (e) {
@@ -114,17 +114,13 @@ void frame() {
 }
 
 // Module.frameLog(): the frame log's text so far, for a test or a benchmark driving the page.
-void offer_frame_log() {
-  EM_ASM(
-      {
-        var file = UTF8ToString($0);
-        Module['frameLog'] = function() {
-          Module['_buzz_flush_frame_log']();
-          return FS.readFile(file, {encoding : 'utf8'});
-        };
-      },
-      frame_log_file);
-}
+EM_JS(void, offer_frame_log, (const char* file), {
+  var name = UTF8ToString(file);
+  Module["frameLog"] = function() {
+    Module["_buzz_flush_frame_log"]();
+    return FS.readFile(name, {encoding : "utf8"});
+  };
+});
 
 }  // namespace
 
@@ -149,7 +145,7 @@ int main() {
         game->app, [] { return std::random_device{}(); }, log, game->timer);
     if (log) {
       game->logging.emplace(game->app, *log, game->loop->clock());
-      offer_frame_log();
+      offer_frame_log(frame_log_file);
     }
   } catch (const std::exception& e) {
     report(e.what());

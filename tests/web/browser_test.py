@@ -168,7 +168,7 @@ class PageInChromium(unittest.TestCase):
     """A site served on 127.0.0.1 and loaded once in headless Chromium for the whole class."""
 
     @classmethod
-    def open_page(cls, folder, name):
+    def open_page(cls, folder, name, query=""):
         os.makedirs(OUT, exist_ok=True)
         cls.name = name
         cls.site = Site(folder)
@@ -194,7 +194,7 @@ class PageInChromium(unittest.TestCase):
                        "--enable-unsafe-swiftshader", f"--user-data-dir={cls.profile}",
                        "--window-size=1000,1000", "--hide-scrollbars",
                        "--force-device-scale-factor=1"])
-        cls.web.s("POST", "/url", {"url": cls.site.url})
+        cls.web.s("POST", "/url", {"url": cls.site.url + query})
         cls.canvas = cls.web.element("#canvas")
 
     @classmethod
