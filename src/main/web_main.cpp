@@ -50,6 +50,14 @@ EM_JS(void, ask_page_webgl, (char* out, int size), {
   stringToUTF8(name, out, size);
 });
 
+// The software renderer's frames reach the canvas through a 2D context, which SDL asks for at its
+// first present. Asked for here first, as suits a whole picture put every frame: opaque (composited
+// without blending) and kept in memory (a context on the GPU takes every frame's pixels up to it,
+// which with WebGL on the CPU is what the GPU process spends most of its time on).
+EM_JS(void, prepare_canvas_2d, (), {
+  Module["canvas"].getContext("2d", {alpha : false, willReadFrequently : true});
+});
+
 // A parameter of the page's address: 0 when absent, else 1 with its value in `out`.
 EM_JS(int, ask_page_address, (const char* name, char* out, int size), {
   var value = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -138,6 +146,7 @@ int main() {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer->c_str());
     }
     game.emplace(std::random_device{}(), page_webgl(), page_address("frame-log").has_value());
+    if (game->app.platform.software_renderer()) prepare_canvas_2d();
     start_up(game->app);
     // Each game starts from a seed of its own, as on the desktop.
     FrameLog* log = game->frame_log ? &*game->frame_log : nullptr;
