@@ -152,11 +152,17 @@ def browser(site, renderer, size, settle, seconds, work):
         for bx, by in (AUTO, PLAY):
             web.click_at(canvas, round((bx - 500) * w / 1000), round((by - 400) * h / 800))
         time.sleep(settle)
+        # The page's animation frames, counted beside the game's frames (on a display faster than
+        # 60 Hz, or with Chromium's frame rate unlimited, there are more of them).
+        web.js("window.rafs = 0; (function count() { rafs++; requestAnimationFrame(count); })();")
         frames_before = frames_in(web.js("return Module.frameLog()"))
         kinds = descendants(Chromium.chromedriver.pid)
         before = {pid: cpu_seconds(pid) or 0.0 for pid in kinds}
         time.sleep(seconds)
         log = web.js("return Module.frameLog()")
+        rafs = web.js("return rafs")
+        with open(os.path.join(work, f"page-frames-{renderer}.txt"), "w") as f:
+            f.write(log)
         kinds.update(descendants(Chromium.chromedriver.pid))
         used = {}
         for pid, kind in kinds.items():
@@ -167,7 +173,7 @@ def browser(site, renderer, size, settle, seconds, work):
         errors = web.js("return document.getElementById('log').textContent")
         if errors:
             raise SystemExit(f"the page said: {errors}")
-        return used, frames_in(log) - frames_before, line.group(1) if line else "?"
+        return used, frames_in(log) - frames_before, rafs, line.group(1) if line else "?"
     finally:
         Chromium.tearDownClass()
 
@@ -195,19 +201,21 @@ def main():
     os.makedirs(work, exist_ok=True)
     print(f"{a.seconds:g} s of a game with autoplay at {a.size}, from {a.settle:g} s after the "
           f"click on Играть; load average {open('/proc/loadavg').read().split()[0]}")
-    print(f"{'round':<6} {'what':<34} {'frames':>6} {'CPU s':>7} {'× desktop':>9}  parts")
+    print(f"Chromium: {' '.join(Chromium.gpu_args + Chromium.extra_args)}")
+    print(f"{'round':<6} {'what':<44} {'frames':>6} {'CPU s':>7} {'× desktop':>9}  parts")
     for r in range(1, a.rounds + 1):
         parts, frames = desktop(a.game, a.size, a.settle, a.seconds, work)
         base = sum(parts.values())
         detail = ", ".join(f"{k} {v:.2f}" for k, v in parts.items())
-        print(f"{r:<6} {'desktop (game + Xvfb)':<34} {frames:>6} {base:>7.2f} {1:>9.2f}  {detail}",
+        print(f"{r:<6} {'desktop (game + Xvfb)':<44} {frames:>6} {base:>7.2f} {1:>9.2f}  {detail}",
               flush=True)
         for renderer in a.renderers.split(","):
-            used, frames, chosen = browser(a.site, renderer, a.size, a.settle, a.seconds, work)
+            used, frames, rafs, chosen = browser(a.site, renderer, a.size, a.settle, a.seconds,
+                                                 work)
             total = sum(used.values())
             detail = ", ".join(f"{k} {v:.2f}" for k, v in sorted(used.items(), key=lambda i: -i[1]))
-            what = f"page, {renderer}: {chosen.split(' (')[0].split(',')[0]}"
-            print(f"{r:<6} {what:<34} {frames:>6} {total:>7.2f} {total / base:>9.2f}  {detail}",
+            what = f"page, {renderer}: {chosen.split(' (')[0].split(',')[0]}, {rafs} anim."
+            print(f"{r:<6} {what:<44} {frames:>6} {total:>7.2f} {total / base:>9.2f}  {detail}",
                   flush=True)
     print(f"logs in {work}")
 

@@ -10,11 +10,12 @@ class PagePacer {
  public:
   // The game's frame period; how early an animation frame may come and still run one (the
   // jitter of a 60 Hz display's frames); how much of the time past a period is carried to the
-  // next (a 75 Hz display then runs four game frames of every five, 60 a second). A stall (a
-  // hidden tab) carries nothing.
+  // next: up to a period, so that a 75 Hz display runs four game frames of every five, and
+  // animation frames that come in uneven pairs (Chromium's with its frame rate unlimited) still
+  // run 60 a second. A stall (a hidden tab) carries nothing.
   static constexpr double PERIOD_MS = 1000.0 / 60;
   static constexpr double EARLY_MS = 2.5;
-  static constexpr double CARRY_MS = PERIOD_MS / 2;
+  static constexpr double CARRY_MS = PERIOD_MS;
 
   // `now_ms`: the page's clock at an animation frame. True when it runs a game frame.
   bool due(double now_ms);

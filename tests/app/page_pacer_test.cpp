@@ -53,6 +53,15 @@ TEST(PagePacer, FasterDisplaysRunAboutSixtyGameFramesASecond) {
     EXPECT_GE(count(ran), c.least) << c.hz << " Hz";
     EXPECT_LE(count(ran), c.most) << c.hz << " Hz";
   }
+  // Animation frames in uneven pairs, 2 ms then 17.6 ms apart (about 102 a second, as headless
+  // Chromium gives them with its frame rate unlimited): still about 60 game frames a second.
+  PagePacer pacer;
+  int runs = 0;
+  for (int i = 0; i < 1020; ++i) {
+    runs += pacer.due(i / 2 * 19.6 + (i % 2) * 2.0);
+  }
+  EXPECT_GE(runs, 595);
+  EXPECT_LE(runs, 620);
   // At 120 Hz exactly every other animation frame, never two in a row.
   const std::vector<bool> twice = run(120, 10, 1.0);
   for (std::size_t i = 1; i < twice.size(); ++i) {
