@@ -51,11 +51,11 @@ EM_JS(void, ask_page_webgl, (char* out, int size), {
 });
 
 // The software renderer's frames reach the canvas through a 2D context, which SDL asks for at its
-// first present. Asked for here first, as suits a whole picture put every frame: opaque (composited
-// without blending) and kept in memory (a context on the GPU takes every frame's pixels up to it,
-// which with WebGL on the CPU is what the GPU process spends most of its time on).
+// first present. Asked for here first, as opaque: every pixel of the picture is, and the page
+// composites an opaque canvas without blending it. (Not willReadFrequently: where Chromium draws
+// canvases on SwiftShader, that doubled its GPU process's time.)
 EM_JS(void, prepare_canvas_2d, (), {
-  Module["canvas"].getContext("2d", {alpha : false, willReadFrequently : true});
+  Module["canvas"].getContext("2d", {alpha : false});
 });
 
 // A parameter of the page's address: 0 when absent, else 1 with its value in `out`.
