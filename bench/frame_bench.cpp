@@ -1,11 +1,12 @@
 // Frame cost of the real update and draw phases, headless on the software
 // renderer: the menu with the practice track, a game with a full swarm, and
-// the frame that builds a wave (80 frame files, from the shared cache).
+// the frame that builds a wave (80 frame files, from the shared cache); and a recording's check.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "game/swarm.hpp"
+#include "replay/state_hash.hpp"
 #include "system/headless.hpp"
 #include "shell.hpp"
 
@@ -81,6 +82,24 @@ void BM_StartAGame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartAGame)->Unit(benchmark::kMicrosecond);
+
+// A recording's check: the hash of the whole state with the largest swarm and a full track, which
+// the recorder takes once every 60 frames and a replay once for each check it passes.
+void BM_StateHashSixtyGnatlings(benchmark::State& state) {
+  App& app = headless_app();
+  reset_to_menu(app);
+  start_game(app);
+  app.game_state = GameState::Game;
+  for (int wave = 0; wave < 5; ++wave) {
+    auto more = set_gnatlings(app.gfx, app.random, 10);
+    app.session->gnatlings.insert(app.session->gnatlings.end(), more.begin(), more.end());
+  }
+  tonerain::create_tonerain(app.engine);
+  for (auto _ : state) benchmark::DoNotOptimize(replay::state_hash(app));
+  stop_game(app);
+  app.game_state = GameState::Menu;
+}
+BENCHMARK(BM_StateHashSixtyGnatlings)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "data_check/manifest.hpp"
+#include "shared/game_data.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace buzz;
 void BM_VerifyDataDir(benchmark::State& state) {
   std::uintmax_t bytes = 0;
   std::size_t files = 0;
-  for (const ManifestEntry& e : list_data_files(BUZZ_DATA_DIR, {"images", "sounds", "fonts"})) {
+  for (const ManifestEntry& e : list_data_files(BUZZ_DATA_DIR, {"images", SHARP_IMAGES, "sounds", "fonts"})) {
     bytes += e.size;
     ++files;
   }

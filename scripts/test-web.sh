@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The browser build's test: builds the site (scripts/cross/web.sh; cached after the first run),
 # takes the Linux driver's pictures of the same states, then loads the site from 127.0.0.1 in
-# headless Chromium and compares (tests/web/browser_test.py), then checks the renderer the page
-# chose (tests/web/renderer_test.py). The browser's screenshots and the
-# difference figures land in build/cross/web/test/.
+# headless Chromium and compares (tests/web/browser_test.py), then plays it by touch on an emulated
+# phone and tablet (tests/web/touch_test.py), then plays keys into the page and sets its judging
+# beside the Linux driver's on the page's own frames (tests/web/keys_test.py), then checks the
+# renderer the page chose (tests/web/renderer_test.py). The browser's screenshots, the difference
+# figures, the key test's recordings and scores land in build/cross/web/test/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -18,6 +20,11 @@ mkdir -p "$out/linux" "$out/chromium"
   "$root/tests/web/reference.script" >"$out/linux/driver.jsonl"
 # Debian's Python, which has the imaging and numpy packages (another python3 may come first).
 /usr/bin/python3 "$root/tests/web/browser_test.py" "$web/site" "$out/linux" "$out/chromium"
+# The page on a phone and a tablet, played by touch; its screenshots land in $out/touch.
+/usr/bin/python3 "$root/tests/web/touch_test.py" "$web/site" "$out/linux" "$out/touch"
 cat "$out/chromium/differences.txt"
+/usr/bin/python3 "$root/tests/web/keys_test.py" "$web/site" "$build/tools/script/buzzabout-script" \
+  "$build/data" "$out/keys"
+cat "$out/keys/keys.txt"
 # The renderer the page chose (software where WebGL is drawn on the CPU) and that it plays.
 /usr/bin/python3 "$root/tests/web/renderer_test.py" "$web/site" "$out/renderer"

@@ -9,7 +9,9 @@
 #      equals the Linux game's at 1000 x 800; Alt+F4 closes it, and the session it recorded
 #      (--record, to a Cyrillic path) holds the replay header;
 #   4. a copy of the game with one byte of its data changed shows the reason in a box, and ends
-#      with status 1 once the box is closed.
+#      with status 1 once the box is closed;
+#   5. with Wine's DPI at 150 % the game's window is sized and drawn in the screen's own pixels,
+#      with the sharp pictures: its menu equals the Linux game's on the same screen.
 # Builds what is missing first (scripts/cross/windows.sh, pack-windows.sh, the Linux build).
 # Ends with "windows: all N checks passed", or names every difference and exits 1.
 set -uo pipefail
@@ -270,6 +272,73 @@ else
   fi
 fi
 game_pid=""
+
+# A display at 150 % (Wine's LogPixels 144, in a prefix of its own) on a screen of 2560 x 1600. The
+# game says it is per-monitor DPI aware, so Windows leaves its window's pixels alone: the window is
+# fitted in the screen's own pixels (1700 x 1360, the picture at 1.7 times its size) and draws the
+# sharp pictures. Its menu must be the Linux game's on the same screen, pixel for pixel, and its
+# frame log must say that the sharp set is in use.
+echo "== windows: at 150 % the window is drawn in the screen's pixels, with the sharp pictures"
+stop_all
+game_pid="" xvfb_pid=""
+export WINEPREFIX="$win/wine-dpi"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -w
+exec 3>"$work/display-dpi"
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display-dpi" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display-dpi")"
+# dpi_shot NAME COMMAND...: the menu's shot once the window has stood for 5 s (the sharp set is
+# made behind the picture in its first second or two), then Alt+F4 and the frame log read back.
+dpi_shot() {
+  local name="$1"
+  shift
+  setsid "$@" > "$work/window/$name-dpi.out" 2>&1 &
+  game_pid=$!
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name '^Buzzabout$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 5
+  local window
+  window=$(window_shot '^Buzzabout$' "$work/window/$name-dpi-menu.png") || return 1
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool key --window "$window" alt+F4
+  for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -- -"$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  game_pid=""
+}
+dpi_shot linux env XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy "$linux/src/main/buzzabout" \
+  --frame-log "$work/window/linux-dpi.log"
+dpi_game="$work/dpi-game"
+game_folder "$dpi_game"
+dpi_shot windows env SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy wine "$dpi_game/buzzabout.exe" \
+  --frame-log "$(winpath "$work/window/windows-dpi.log")"
+if [ ! -f "$work/window/windows-dpi-menu.png" ] || [ ! -f "$work/window/linux-dpi-menu.png" ]; then
+  fail "no window at 150 %: $(tr -d '\r' < "$work/window/windows-dpi.out" | head -c 500)"
+else
+  size=$(identify -format '%wx%h' "$work/window/windows-dpi-menu.png")
+  pixels=$(compare -metric AE "$work/window/linux-dpi-menu.png" "$work/window/windows-dpi-menu.png" \
+    null: 2>&1)
+  if [ "$size" != 1700x1360 ]; then
+    fail "at 150 % the Windows window is $size, not 1700x1360 of the screen's pixels"
+  elif [ "$pixels" = "0" ]; then
+    pass "at 150 % the Windows game's $size menu = the Linux game's, pixel for pixel"
+  else
+    fail "at 150 % the Windows game's menu differs from the Linux game's in $pixels pixels"
+  fi
+  if tr -d '\r' < "$work/window/windows-dpi.log" | grep -q '^# pictures: sharp set in use'; then
+    pass "at 150 % the Windows game draws the sharp pictures"
+  else
+    fail "at 150 % the Windows game's frame log says no sharp set: $(grep -a pictures "$work/window/windows-dpi.log")"
+  fi
+fi
 
 stop_all
 game_pid="" xvfb_pid=""

@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite (the `ci` presets of CMakePresets.json), then
 # builds it once more with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/, no
 # benchmarks) and runs it again there. Last, the ports: the Windows build tested under Wine
-# (scripts/test-windows.sh) and the browser build in headless Chromium (scripts/test-web.sh).
+# (scripts/test-windows.sh), the browser build in headless Chromium (scripts/test-web.sh), and the
+# browser's build of the driver under Node.js against the recorded runs (scripts/test-node.sh).
 # Every test has a time limit; a failed test's folder is kept and named in its output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
@@ -33,6 +34,6 @@ cmake --build "$sanitize_build" -j"$jobs"
   run_tests "$sanitize_build" -j"$jobs"
 )
 
-say "the ports: Windows under Wine, the browser in headless Chromium"
+say "the ports: Windows under Wine, the browser in headless Chromium, the driver under Node.js"
 run_tests "$build" -j2 --verbose -L '^(windows|web)$'
 say "all tests passed"

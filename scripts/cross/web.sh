@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The game for the browser, in one command:
-#   scripts/cross/web.sh [deps|game|site|all]        (all when nothing is named)
+#   scripts/cross/web.sh [deps|game|site|driver|all]  (all when nothing is named)
 # deps: installs Debian's emscripten and the test's Chromium (scripts/packages-web.txt), then
 #       builds SDL2 (static, no threads), zlib, libpng, libjpeg-turbo, SDL2_image, SDL2_mixer
 #       (stb_vorbis), FreeType, HarfBuzz, SDL2_ttf and nettle's SHA-256 from Debian's source
 #       packages into the machine's cache folder (~/.cache/buzzabout/cross/web/prefix, see
 #       scripts/cross/sources.sh). Each library is built once per source version, recipe and
 #       Emscripten version, and again when a library before it was (a chain of stamps in the
-#       prefix), so a second run, or another clone on the same machine, takes seconds.
+#       prefix), so a second run, or another clone on the same machine, takes seconds. The
+#       driver's JSON library, header-only, is Debian's nlohmann-json copied into the prefix.
 # game: the game itself, with the native build's data (build/cross/web/game).
 # site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
+# driver: the scenario driver for Node.js, from the same build folder as the game
+#       (build/cross/web/game/tools/script/buzzabout-script.js, one file with its WebAssembly
+#       inside; `node buzzabout-script.js --data build/data ...` reads the host's files).
+#       Not part of `all`: scripts/test-node.sh builds it for its test.
 # Every step says what it does and how long it took. BUZZ_JOBS sets the number of parallel jobs
 # (every core by default).
 set -euo pipefail
@@ -162,6 +167,21 @@ build_nettle() {
   cp sha2.h nettle-types.h "$prefix/include/nettle/"
 }
 
+# The driver's JSON library is header-only: Debian's headers and CMake package, copied as they are
+# (its CMake package finds its headers relative to itself, so in the prefix it names the prefix's).
+copy_nlohmann() {
+  local version stamp="$prefix/stamps/nlohmann-json"
+  version=$(dpkg-query -W -f '${Version}' nlohmann-json3-dev)
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
+    return 0
+  fi
+  mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/stamps"
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  cp -a /usr/include/nlohmann "$prefix/include/"
+  cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  echo "$version" >"$stamp"
+}
+
 # nettle's SHA-256 alone has no pkg-config file: the script writes it (the game finds nettle through
 # pkg-config, and SDL and its libraries through the CMake packages their builds install).
 write_pc_files() {
@@ -195,6 +215,7 @@ deps() {
   library sdl2_ttf libsdl2-ttf
   library nettle nettle
   write_pc_files
+  copy_nlohmann
   cross_unlock
 }
 
@@ -210,14 +231,25 @@ native_data() {
   echo "$native/data"
 }
 
-game() {
+# The game's build folder, which builds the driver too: the same objects, libraries and data.
+configure() {
   local data
   data=$(native_data)
-  echo "web: the game (the \`web\` preset, with the data of $data)" >&2
+  echo "web: the build folder (the \`web\` preset, with the data of $data)" >&2
   (cd "$root" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
     emcmake cmake --preset web -B "$web/game" -DBUZZ_PREBUILT_DATA="$data" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix")
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUZZ_DRIVER=ON)
+}
+
+game() {
+  configure
   cmake --build "$web/game" --target buzzabout -j"$jobs"
+}
+
+driver() {
+  configure
+  cmake --build "$web/game" --target buzzabout-script -j"$jobs"
+  echo "web: the driver is $web/game/tools/script/buzzabout-script.js (run it with node)" >&2
 }
 
 site() {
@@ -234,13 +266,14 @@ case "$what" in
   deps) step deps ;;
   game) step game ;;
   site) step site ;;
+  driver) step driver ;;
   all)
     step deps
     step game
     step site
     ;;
   *)
-    echo "usage: web.sh [deps|game|site|all]" >&2
+    echo "usage: web.sh [deps|game|site|driver|all]" >&2
     exit 2
     ;;
 esac

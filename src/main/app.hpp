@@ -17,11 +17,13 @@
 #include "game/session.hpp"
 #include "game/spotlight.hpp"
 #include "menu/menu.hpp"
+#include "pads.hpp"
 #include "draw/gfx.hpp"
 #include "draw/platform.hpp"
 #include "system/preload.hpp"
 #include "sound/sound.hpp"
 #include "tonerain/tonerain.hpp"
+#include "touch.hpp"
 
 namespace buzz {
 
@@ -49,11 +51,15 @@ struct App {
   Platform platform;
   Gfx gfx;
   Audio audio;
+  // The gamepads plugged in, once started (the game's own window; not the driver's).
+  Pads pads;
 
   // Loaded once at start-up.
   MenuAssets menu_assets;
   GameAssets game_assets;
   Image curtain_picture;
+  // The pointer the game draws while a pad moves it.
+  Image pad_pointer;
   std::map<tonerain::Note, Sound> notes;
   std::optional<Spotlight> spotlight;
   // What start-up left for after the first frame, in the order it is loaded.
@@ -83,6 +89,8 @@ struct App {
   bool pause_when_away = true;
 
   Point mouse_pos{0, 0};
+  // The fingers on a touch screen, and the note pads they play (touch.hpp).
+  Touch touch;
   // What a script or a replay handed the game for the next event phase, in order; taken there
   // before the window's own events.
   std::deque<Input> handed_input;
@@ -93,10 +101,15 @@ struct App {
   // The key event being dispatched, for the frame log's note lines.
   std::optional<Uint32> key_event_ms;
   FrameLog* frame_log = nullptr;  // --frame-log, when asked for
+  // The set of pictures the window's size asks for (the set in use may still be the other one
+  // while this one is made).
+  PictureSet pictures_wanted = PictureSet::Plain;
 
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.
   std::uint64_t frame = 0;
+  // The time of the frame being run: its event phase moves the pad's pointer by it.
+  double frame_dt = 0;
   // The recorder or the replay, when one watches; not owned.
   FrameObserver* observer = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "app.hpp"
 #include "input.hpp"
+#include "menu/instructions.hpp"
 #include "system/paths.hpp"
 #include "shared/game_data.hpp"
 #include "shell.hpp"
@@ -53,6 +54,9 @@ std::deque<LoadStep> asset_list() {
   std::deque<LoadStep> steps;
   steps.push_back(picture(Needed::Menu, "images/main_menu.jpg",
                           [](App& app) -> Image& { return app.menu_assets.background; }));
+  // The pointer a pad moves, drawn from the pad's first move on the menu on: a few hundred bytes.
+  steps.push_back(picture(Needed::Menu, "images/pad_pointer.png",
+                          [](App& app) -> Image& { return app.pad_pointer; }));
   // What the menu's first frame does not show: the instruction pages, the curtain, the game's and
   // result screens' pictures, the sounds, the spotlight's frames, the characters' frames.
   for (int page = 1; page <= 5; ++page) {
@@ -100,6 +104,19 @@ std::deque<LoadStep> asset_list() {
     notes.files.push_back("sounds/" + std::string(tonerain::note_name(note)) + ".ogg");
   }
   steps.push_back(std::move(notes));
+  // The note pads, for a touch screen: shown from a finger's first touch on.
+  LoadStep pads{Needed::Pads, AssetKind::Picture, {}, [](App& app, const Files& files) {
+                  for (std::size_t i = 0; i < NOTE_PAD_COLUMNS.size(); ++i) {
+                    app.touch.pictures.pads.at(i) = app.gfx.load_image(files.at(2 * i));
+                    app.touch.pictures.pressed_pads.at(i) = app.gfx.load_image(files.at(2 * i + 1));
+                  }
+                }};
+  for (const std::string_view column : NOTE_PAD_COLUMNS) {
+    for (const bool pressed : {false, true}) {
+      pads.files.push_back("images/" + note_pad_file(column, pressed));
+    }
+  }
+  steps.push_back(std::move(pads));
   // The spotlight's frames one by one into the shared pictures, then the spotlight from them.
   for (const std::string_view stem : {SPOTLIGHT_LOOP, SPOTLIGHT_PUSH, SPOTLIGHT_SHRINK}) {
     for (int n = 1; n <= SPOTLIGHT_FRAMES; ++n) {
@@ -196,6 +213,7 @@ void start_up(App& app, StartUp how) {
   app.later = asset_list();
   while (!app.later.empty() && app.later.front().need == Needed::Menu) load_later_step(app);
   app.menu = make_menu();
+  app.menu.key_letters = note_key_letters();
   if (how == StartUp::Everything) {
     while (!app.later.empty()) load_later_step(app);
   }
@@ -216,8 +234,10 @@ void ready_for_frame(App& app) {
   // need their pictures, and autoplay its notes.
   if (app.game_state != GameState::Menu || !app.curtain.resting()) {
     load_early(app, {Needed::Game, Needed::Pages, Needed::MenuSounds, Needed::Notes});
+    if (app.touch.pads_shown) load_early(app, {Needed::Pads});
     return;
   }
+  if (app.touch.pads_shown) load_early(app, {Needed::Pads});
   if (app.menu.settings.show_instruction) load_early(app, {Needed::Pages});
   if (app.menu.settings.autoplay) load_early(app, {Needed::Notes});
 }

@@ -17,8 +17,9 @@ struct Input;
 class Preloader;
 
 // The moment a step is first needed: the menu's first frame, the instruction pages, a pointer on
-// the menu (its hover and click sounds), a note, anything past the menu at rest.
-enum class Needed { Menu, Pages, MenuSounds, Notes, Game };
+// the menu (its hover and click sounds), a note, anything past the menu at rest, the note pads
+// (a finger's first touch).
+enum class Needed { Menu, Pages, MenuSounds, Notes, Game, Pads };
 // What decodes a file: a picture (pixels read back too) or a sound, which decodes only once the
 // mixer is open.
 enum class AssetKind { Picture, Sound };

@@ -189,6 +189,9 @@ void run_replay(App& app, ReplayFile& file, const std::string& data_sha256) {
   }
   script::CommandStream commands(reader, script::ScriptUse::Replay);
   replay::ReplayPlayer player(app);
+  player.warn = [](const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", program, text.c_str());
+  };
   player.play(commands, [] { return stop_signal() != 0; });
   if (const auto cut = commands.cut_line()) {
     std::fprintf(stderr, "%s: %s\n", program, script::ends_early_text(*cut).c_str());
@@ -239,6 +242,11 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     }
     catch_stop_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On Windows the game draws in each monitor's own pixels (per-monitor aware, v2), so that on a
+    // display scaled above 100 % Windows does not stretch the window's bitmap: the window is fitted
+    // to the display in real pixels and takes the sharp pictures where it is that large. A hint
+    // read as SDL starts video, in the code itself; elsewhere it does nothing.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const DataSearch search = find_data_dir(lookup);
     if (search.found) check.emplace(*search.found, line.verify);
     if (!start_video()) {
@@ -265,6 +273,8 @@ int play(const CommandLine& line, const DataLookup& lookup) {
     App app(PlatformOptions{*data, false, line.fullscreen}, seed);
     display = display_exists();
     start_up(app, StartUp::MenuFirst);
+    // The pads plugged in already come as the first frame's events.
+    app.pads.start();
     if (replay) run_replay(app, *replay_file, data_sha256);
     if (recorder) run_live(app, *recorder, frame_log ? &*frame_log : nullptr);
   } catch (const std::exception& e) {

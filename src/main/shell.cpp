@@ -4,12 +4,17 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "draw/picture_set.hpp"
 #include "frame_log.hpp"
 #include "kit/animation.hpp"
 #include "kit/button.hpp"
+#include "menu/instructions.hpp"
+#include "pads.hpp"
 #include "shared/game_data.hpp"
 #include "start_up_errors.hpp"
+#include "touch.hpp"
 
 namespace buzz {
 
@@ -408,11 +413,25 @@ void update(App& app, double dt) {
   update_switch_labels(app.menu, app.engine);
 }
 
+namespace {
+
+// Over everything, the curtain too: with a pad the game's pointer is the only one (the system's
+// cursor is hidden, and a fullscreen window may show none). Its tip is the pointer's pixel.
+void draw_pad_pointer(App& app) {
+  if (!app.pads.draws_pointer()) return;
+  app.gfx.draw(app.pad_pointer, app.mouse_pos.x - PAD_POINTER_TIP,
+               app.mouse_pos.y - PAD_POINTER_TIP);
+}
+
+}  // namespace
+
 void draw(App& app) {
   screen_of(app.game_state).draw(app);
+  draw_note_pads(app);
   if (!app.curtain.resting()) {
     app.curtain.draw(app.gfx, app.curtain_picture);
   }
+  draw_pad_pointer(app);
 }
 
 bool is_fullscreen_key(const SDL_Keysym& key) {
@@ -421,6 +440,7 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
 }
 
 std::optional<Input> input_of(const App& app, const SDL_Event& event) {
+  if (is_mouse_from_finger(event)) return std::nullopt;  // the finger itself is taken
   switch (event.type) {
     case SDL_QUIT:
       return Input{Input::Kind::Close};
@@ -471,6 +491,10 @@ void window_event(App& app, const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.window_away = false;
       app.gfx.redraw();
       break;
+    case SDL_KEYMAPCHANGED:
+      // The player switched the keyboard's layout: the pages show the note keys' new letters.
+      app.menu.key_letters = note_key_letters();
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // Shown, exposed, resized or reset: what the window shows may be gone.
@@ -491,14 +515,50 @@ void window_event(App& app, const SDL_Event& event) {
 
 }  // namespace
 
+namespace {
+
+// An input of the window's own (its keyboard, mouse, pads), unless the watcher keeps it; whether
+// the game took it.
+bool take_window_input(App& app, const Input& input) {
+  if (app.observer && app.observer->keeps_window_input(input)) return false;
+  take_input(app, input);
+  return true;
+}
+
+// The pads' pointer over the frame's time: a Move like the mouse's, and the game draws it.
+void move_pad_pointer(App& app) {
+  const std::optional<Input> move = app.pads.pointer_step(app.mouse_pos, app.frame_dt);
+  if (!move || (app.observer && app.observer->keeps_window_input(*move))) return;
+  take_input(app, *move);
+  app.pads.took_pointer();
+}
+
+}  // namespace
+
 void dispatch_window_events(App& app) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    const std::optional<Input> input = input_of(app, event);
+    if (Pads::is_pad_event(event)) {
+      // A pad's buttons are the keys and clicks they stand for (pads.hpp).
+      for (const Input& input : app.pads.inputs_of(event, app.mouse_pos)) {
+        take_window_input(app, input);
+      }
+      continue;
+    }
+    std::vector<Input> inputs;
+    if (is_finger_event(event)) {
+      inputs = finger_inputs(app, event);
+    } else if (const std::optional<Input> input = input_of(app, event)) {
+      inputs.push_back(*input);
+    }
     window_event(app, event);
-    if (!input || (app.observer && app.observer->keeps_window_input(*input))) continue;
-    take_input(app, *input);
-    if (input->kind == Input::Kind::Close) return;  // the rest stays undispatched
+    for (const Input& input : inputs) {
+      // A mouse or a finger that moves takes the pointer back from the pads.
+      if (input.kind == Input::Kind::Move) app.pads.mouse_moved();
+      if (take_window_input(app, input) && input.kind == Input::Kind::Close) {
+        return;  // the rest stays undispatched
+      }
+    }
   }
   app.audio.keep_trying();
 }
@@ -512,6 +572,7 @@ void dispatch_events(App& app) {
   }
   dispatch_window_events(app);
   if (!app.running) return;
+  move_pad_pointer(app);
   // A window out of the player's hands makes the game wait once it is up with the curtain at
   // rest (a focus lost while the curtain opens on a game pauses it as it comes to rest). What a
   // recording keeps is this pause, not the window's events.
@@ -539,6 +600,7 @@ void show_window(App& app) {
 
 bool frame_work(App& app, double dt) {
   if (app.observer) app.observer->frame_starts(app, dt);
+  app.frame_dt = dt;
   ready_for_frame(app);
   update(app, dt);
   draw(app);
@@ -553,6 +615,25 @@ bool frame_work(App& app, double dt) {
   }
   // After the present, so that the frame shows first: the next part of what start-up left.
   load_later_step(app);
+  // The pictures follow the size the window shows them at: a switch of sets is made behind the
+  // picture, a texture a frame, and comes between two frames.
+  if (app.platform.scales_to_window()) {
+    int output_w = 0, output_h = 0;
+    SDL_GetRendererOutputSize(app.gfx.renderer(), &output_w, &output_h);
+    const PictureSet wanted = picture_set_for(output_w, output_h);
+    const auto note = [&app](const char* what, PictureSet set) {
+      if (!app.frame_log) return;
+      std::string line = "pictures: ";
+      line += set == PictureSet::Sharp ? "sharp" : "plain";
+      line += what;
+      line += std::to_string(app.frame);
+      app.frame_log->comment(line);
+    };
+    if (wanted != app.pictures_wanted) note(" set wanted at frame ", wanted);
+    app.pictures_wanted = wanted;
+    app.gfx.want_pictures(wanted);
+    if (app.gfx.step_pictures()) note(" set in use after frame ", app.gfx.pictures_in_use());
+  }
   return changed;
 }
 

@@ -2,7 +2,9 @@
 // of its own (requestAnimationFrame), so nothing here waits. The data folder comes packed with
 // the page and mounted at /data; it is checked against its manifest as on the desktop.
 //
-// The page's address may ask for two things (both for measuring; a player needs neither):
+// The page's address may ask for (for tests and measuring; a player needs none of them):
+//   ?record         a recording: the whole session is recorded as the desktop's --record FILE
+//                   records it, into the page's memory
 //   ?renderer=NAME  SDL's renderer by name (software, opengles2), as SDL_RENDER_DRIVER does on
 //                   the desktop; otherwise the game chooses (software where WebGL is drawn on
 //                   the CPU)
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,6 +25,9 @@
 #include "frame_log.hpp"
 #include "live_loop.hpp"
 #include "page_pacer.hpp"
+#include "replay/recorder.hpp"
+#include "replay/script_header.hpp"
+#include "shared/game_data.hpp"
 #include "shell.hpp"
 
 namespace {
@@ -92,6 +98,8 @@ struct Game {
             seed) {
     if (logged) frame_log.emplace(frame_log_file);
   }
+  // ?record. Made before the App that watches through it, so that the App is gone first.
+  std::optional<replay::Recorder> recorder;
   App app;
   PagePacedTimer timer;
   PagePacer pacer;
@@ -121,6 +129,34 @@ void frame() {
   std::fprintf(stderr, "%s: the game is over; reload the page to play again\n", program);
 }
 
+// ?record: the session's recording in a file of the page's memory. Module.recording() gives
+// what it holds so far (written about once a second, as on the desktop), a script the driver
+// plays as it is; Module.noteTrack() the note track as the engine has it now (the frames run, its
+// score, each line pressed and failed), so that a test can put the two side by side.
+constexpr const char* recording_file = "/session.script";
+
+EM_JS(int, page_asks_for_recording, (),
+      { return new URLSearchParams(location.search).has('record') ? 1 : 0; });
+
+EM_JS(void, offer_recording, (const char* file), {
+  var name = UTF8ToString(file);
+  Module['recording'] = function() { return FS.readFile(name, {encoding : 'utf8'}); };
+  Module['noteTrack'] = function() {
+    return JSON.parse(UTF8ToString(Module['_buzz_note_track']()));
+  };
+});
+
+void start_recording(Game& started, std::uint32_t seed) {
+  started.recorder.emplace(replay::RecorderOptions{.session_file = recording_file,
+                                                   .ring = std::nullopt,
+                                                   .version = BUZZ_VERSION,
+                                                   .data_sha256 = script::manifest_sha256(data_dir),
+                                                   .seed = seed},
+                           std::cerr);
+  started.app.observer = &*started.recorder;
+  offer_recording(recording_file);
+}
+
 // Module.frameLog(): the frame log's text so far, for a test or a benchmark driving the page.
 EM_JS(void, offer_frame_log, (const char* file), {
   var name = UTF8ToString(file);
@@ -136,8 +172,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void buzz_flush_frame_log() {
   if (game && game->frame_log) game->frame_log->flush();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* buzz_note_track() {
+  static std::string text;
+  if (!game) return "null";
+  const tonerain::EngineState& engine = game->app.engine;
+  char head[96];
+  std::snprintf(head, sizeof head, "{\"frame\":%llu,\"score\":%.17g,\"lines\":[",
+                static_cast<unsigned long long>(game->app.frame), engine.score);
+  text = head;
+  for (std::size_t i = 0; i < engine.note_lines.size(); ++i) {
+    const tonerain::NoteLine& line = engine.note_lines[i];
+    text += i ? "," : "";
+    text += std::string("{\"pressed\":") + (line.pressed ? "true" : "false") +
+            ",\"failed\":" + (line.failed ? "true" : "false") + "}";
+  }
+  text += "]}";
+  return text.c_str();
+}
+
 int main() {
-  if (const auto problem = verify_data_dir(data_dir)) {
+  // The page's data comes without the sharp pictures: its canvas shows the game at its own size.
+  if (const auto problem = verify_data_dir(data_dir, 1, SHARP_IMAGES)) {
     report(*problem);
     return 1;
   }
@@ -145,9 +200,12 @@ int main() {
     if (const auto renderer = page_address("renderer")) {
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer->c_str());
     }
-    game.emplace(std::random_device{}(), page_webgl(), page_address("frame-log").has_value());
+    const std::uint32_t seed = std::random_device{}();
+    game.emplace(seed, page_webgl(), page_address("frame-log").has_value());
     if (game->app.platform.software_renderer()) prepare_canvas_2d();
+    if (page_asks_for_recording()) start_recording(*game, seed);
     start_up(game->app);
+    game->app.pads.start();  // the page's gamepads, as the desktop's
     // Each game starts from a seed of its own, as on the desktop.
     FrameLog* log = game->frame_log ? &*game->frame_log : nullptr;
     game->loop.emplace(

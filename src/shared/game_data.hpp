@@ -35,6 +35,12 @@ inline constexpr std::string_view SPOTLIGHT_LOOP = "vignette";
 inline constexpr std::string_view SPOTLIGHT_PUSH = "vignette_push";
 inline constexpr std::string_view SPOTLIGHT_SHRINK = "vignette_shrink";
 
+// The pictures drawn at twice the size, file for file as in "images": the game takes them where
+// it is shown at 1.5 times its size or more. The walk mask is only in "images", at the size the
+// game reads it.
+inline constexpr const char* SHARP_IMAGES = "images@2x";
+inline constexpr int SHARP_SCALE = 2;
+
 // Stems relative to the images folder.
 inline std::string zumi_stem(std::string_view walk) { return "zumi_" + std::string(walk); }
 inline std::string gnatling_stem(std::string_view colour, bool facing_right) {
@@ -56,6 +62,15 @@ inline std::vector<std::string> character_stems() {
 }
 inline int character_frame_count(std::string_view stem) {
   return stem.starts_with("zumi_") ? ZUMI_WALK_FRAMES : GNATLING_WING_FRAMES;
+}
+
+// The note pads a touch screen plays with, one per note key's column (left, middle, right), in
+// the picture's lower right corner; each drawn at rest and pressed.
+inline constexpr int NOTE_PAD_WIDTH = 110;
+inline constexpr int NOTE_PAD_HEIGHT = 100;
+inline constexpr std::array<std::string_view, 3> NOTE_PAD_COLUMNS{"left", "middle", "right"};
+inline std::string note_pad_file(std::string_view column, bool pressed) {
+  return "pad_" + std::string(column) + (pressed ? "_pressed" : "") + ".png";
 }
 
 // The window icon: the first blue gnatling frame, facing left.

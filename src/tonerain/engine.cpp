@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "tonerain/score.hpp"
 #include "tonerain/tonerain.hpp"
@@ -137,7 +138,24 @@ std::optional<Note> note_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-int Random::uniform_int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen_); }
+// Lemire's multiply-and-reject, in 64-bit unsigned arithmetic. With n = hi - lo + 1 values
+// (1 <= n <= 2^32):
+//   draw x, a 32-bit output of the generator; m = x * n;
+//   while m mod 2^32 < 2^32 mod n: draw a new x and m = x * n again;
+//   the result is lo + floor(m / 2^32).
+// Each of the n results then comes from exactly floor(2^32 / n) outputs, so none is favoured;
+// every call draws at least once (a one-value range too), and a full 32-bit range takes x as it is.
+int Random::uniform_int(int lo, int hi) {
+  const std::uint64_t n = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo) + 1;
+  const std::uint64_t low_bits = 0xFFFFFFFFu;
+  const std::uint64_t threshold = (std::uint64_t{1} << 32) % n;
+  std::uint64_t m = 0;
+  do {
+    ++draws_;
+    m = static_cast<std::uint64_t>(gen_()) * n;
+  } while ((m & low_bits) < threshold);
+  return static_cast<int>(lo + static_cast<std::int64_t>(m >> 32));
+}
 
 NoteLine::NoteLine(int position, double duration, double duration_before)
     : position(position), height(duration * size_ratio), y(init_y - duration_before * size_ratio) {}

@@ -67,15 +67,25 @@ struct MelodyEntry {
   bool operator==(const MelodyEntry&) const = default;
 };
 
-// The one seedable source of randomness of the whole program.
+// The one seedable source of randomness of the whole program. A seed gives the same numbers on
+// every system: std::mt19937's outputs are fixed by the C++ standard, and the step from an output
+// to a range is our own arithmetic (uniform_int), not a standard library's distribution, whose
+// mapping each library chooses for itself.
 class Random {
  public:
-  explicit Random(std::uint32_t seed = 0x5eed) : gen_(seed) {}
-  // Uniform integer in the closed range [lo, hi].
+  explicit Random(std::uint32_t seed = 0x5eed) : gen_(seed), seed_(seed) {}
+  // Uniform integer in the closed range [lo, hi] (lo <= hi); every pick the game makes is one.
   int uniform_int(int lo, int hi);
+
+  // Where the generator stands: the seed it started from and the generator's outputs drawn since, which a
+  // replay's checks compare with the recording's.
+  std::uint32_t seed() const { return seed_; }
+  std::uint64_t draws() const { return draws_; }
 
  private:
   std::mt19937 gen_;
+  std::uint32_t seed_;
+  std::uint64_t draws_ = 0;
 };
 
 // The groups of bars the player chooses one by one, named as in the score;

@@ -48,6 +48,7 @@ std::vector<ImageGroup> every_image() {
        1000, 800, false, Kind::opaque},
       {numbered("images/instruction", 5, ".jpg"), 510, 340, true, Kind::opaque},
   };
+  groups.push_back({{"images/pad_pointer.png"}, 15, 23, false, Kind::translucent});
   for (const char* f : facings) groups.push_back({zumi_frames(f), 64, 80, false, Kind::translucent});
   for (const char* c : colours) {
     for (const char* side : {"left", "right"}) groups.push_back({gnatling_frames(c, side), 32, 32, false, Kind::translucent});

@@ -48,6 +48,8 @@ TEST(ReplayCheck, LinesThatCannotBePlayedAreRefusedBeforeTheWindow) {
       {"a line without end", std::string(10'000, 'x'), "line 2: a line holds at most 4096 bytes"},
       {"a bad line at the very end", "frames 1\nstate\nframes 2\njump\n",
        "line 5: unknown command: jump"},
+      {"a check without its hash", "frames 60\ncheck 60\nframes 1\n",
+       "line 3: wrong number of arguments for 'check'"},
   };
   const fs::path dir = test_dir("replay-check");
   fs::create_directories(dir);
@@ -109,6 +111,58 @@ TEST(ReplayCheck, AReplayCutInItsLastLinePlaysToTheLineBefore) {
   ASSERT_TRUE(ended.exited) << ended.err;
   EXPECT_EQ(ended.code, 0) << ended.err;
   EXPECT_EQ(ended.err, "buzzabout: this replay ends early: its last line (5) is cut\n");
+  fs::remove_all(dir);
+}
+
+// A recording the driver made, watched in the game: as it was recorded it plays without a word;
+// with one line changed the game says once where it drifted, and plays it on to its end.
+TEST(ReplayCheck, AReplayThatDriftsFromItsGameSaysWhereOnceAndPlaysOn) {
+  const fs::path dir = test_dir("replay-drift");
+  fs::create_directories(dir);
+  std::vector<std::string> env;  // a home of the test's own in place of the player's
+  for (const std::string& v : base_env()) {
+    if (v.rfind("HOME=", 0) != 0) env.push_back(v);
+  }
+  env = with(env, {"SDL_VIDEODRIVER=dummy", "HOME=" + (dir / "home").string(),
+                   "XDG_STATE_HOME=" + (dir / "state").string()});
+  // Into a game, then the pointer moves: three seconds, a check after each.
+  const fs::path script = dir / "game.txt";
+  std::ofstream(script, std::ios::binary)
+      << "seed 77\nlower\nframes 150\nmove 600 500\nframes 10\nmove 400 300\nframes 40\n";
+  const fs::path recorded = dir / "recorded.buzz";
+  {
+    Child driver({BUZZ_SCRIPT_EXE, "--record", recorded.string(), script.string()}, env, dir);
+    const Ended made = driver.wait(std::chrono::seconds(60));
+    ASSERT_TRUE(made.exited && made.code == 0) << made.err;
+  }
+  const std::string recording = read_file(recorded);
+  ASSERT_NE(recording.find("\ncheck 180 "), std::string::npos) << recording;
+  const std::string moved = "\nmove 400 300\n";
+  const std::size_t at = recording.find(moved);
+  ASSERT_NE(at, std::string::npos) << recording;
+  ASSERT_EQ(recording.find("\ncheck 180 "), recording.find("\ncheck ", at)) << recording;
+
+  const struct {
+    const char* what;
+    std::string recording;
+    std::string said;
+  } cases[] = {
+      {"as recorded", recording, ""},
+      {"the pointer elsewhere",
+       std::string(recording).replace(at, moved.size(), "\nmove 420 300\n"),
+       "buzzabout: this replay drifted from its game at 0:03, frame 180: it was recorded by "
+       "another version or on other data\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir / "watched.buzz";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.recording;
+    Child game_child({game, "--replay", file.string()}, env, dir);
+    const Ended ended = game_child.wait(std::chrono::seconds(60));
+    ASSERT_TRUE(ended.exited) << ended.err;
+    EXPECT_EQ(ended.code, 0) << ended.err;
+    EXPECT_EQ(ended.err, c.said);
+  }
   fs::remove_all(dir);
 }
 

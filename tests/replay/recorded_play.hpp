@@ -35,12 +35,19 @@ struct GameSpan {
 class RecordedPlay {
  public:
   RecordedPlay(replay::RecorderOptions options, std::uint32_t seed = 7)
-      : app(menu_testing::headless_options(), seed), recorder(std::move(options), errors) {
+      : app(menu_testing::headless_options(), seed),
+        recorder(with_seed(std::move(options), seed), errors) {
     start_up(app);
     app.observer = &recorder;
     app.audio.set_observer([this](const SoundEvent& e) {
       sounds.push_back(json::parse(script::sound_json(app.frame, e).dump()));
     });
+  }
+
+  // The session's header names the seed the game started with, as the game's own does.
+  static replay::RecorderOptions with_seed(replay::RecorderOptions options, std::uint32_t seed) {
+    options.seed = seed;
+    return options;
   }
 
   ~RecordedPlay() {

@@ -8,11 +8,14 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../script/driver_process.hpp"
+#include "../virtual_pad.hpp"
 #include "recorded_files.hpp"
 
 namespace buzz::replay_testing {
@@ -259,6 +262,77 @@ TEST(Recording, PausesTheWindowCausedAreWrittenAsPausesAndReplayToTheSameStates)
   EXPECT_EQ(count_lines(recording, "key down P"), 2u);
   ASSERT_NO_FATAL_FAILURE(expect_session_replays(play, recording));
 
+  const auto files = ring_files(dir / "state/buzzabout/replays");
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(play.games.size(), 1u);
+  expect_game_replays(play, play.games[0], files[0]);
+}
+
+// A pad plays as the keys and the pointer it stands for: its session replays, by the driver that
+// has no pads, to the very states and sounds, and so does its game's own file.
+TEST(Recording, APadsPlayReplaysAsTheKeysAndPointerItStoodFor) {
+  const fs::path dir = temp_dir();
+  testing_input::hear_pads_without_focus();
+  RecordedPlay play(options_in(dir));
+  ASSERT_TRUE(play.app.pads.start());
+  auto pad = std::make_unique<testing_input::VirtualPad>();
+  play.frame(1.0 / 60);
+  // Onto "Играть" with the stick, at a frame rate of its own, then North.
+  const Rect r = play.app.menu.buttons.at("PLAY").collision;
+  for (int i = 0; i < 600 && !r.contains(play.app.mouse_pos); ++i) {
+    const double dx = r.x + r.w / 2 - play.app.mouse_pos.x;
+    const double dy = r.y + r.h / 2 - play.app.mouse_pos.y;
+    const double d = std::max(1.0, std::hypot(dx, dy));
+    pad->lean(static_cast<Sint16>(30000 * dx / d), static_cast<Sint16>(30000 * dy / d));
+    play.frame(1.0 / 75);
+  }
+  pad->lean(0, 0);
+  ASSERT_TRUE(r.contains(play.app.mouse_pos));
+  pad->press(SDL_CONTROLLER_BUTTON_Y);
+  play.frame(1.0 / 60);
+  pad->press(SDL_CONTROLLER_BUTTON_Y, false);
+  play.settle_on(GameState::Game, 1.0 / 60);
+  pad->press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);  // Zumi walks
+  play.frame(1.0 / 60);
+  pad->press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+  const SDL_GameControllerButton notes[] = {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_A,
+                                            SDL_CONTROLLER_BUTTON_B};
+  for (int round = 0; round < 40; ++round) {
+    pad->lean(static_cast<Sint16>(round % 5 * 9000 - 18000),
+              static_cast<Sint16>(round % 3 * 15000 - 15000));
+    pad->press(notes[round % 3]);
+    play.frames(7, round % 2 ? 0.021 : 1.0 / 60);
+    pad->press(notes[round % 3], false);
+    play.frames(5, 0.03);
+  }
+  // Start both ways, then a note held as the pad is unplugged: its release is in the recording.
+  pad->lean(0, 0);
+  for (int i = 0; i < 2; ++i) {
+    pad->press(SDL_CONTROLLER_BUTTON_START);
+    play.frames(10, 1.0 / 60);
+    pad->press(SDL_CONTROLLER_BUTTON_START, false);
+    play.frames(10, 1.0 / 60);
+  }
+  pad->press(SDL_CONTROLLER_BUTTON_X);
+  play.frames(4, 1.0 / 60);
+  pad.reset();
+  play.frames(4, 1.0 / 60);
+  // Another pad gives the game up.
+  pad = std::make_unique<testing_input::VirtualPad>();
+  play.frame(1.0 / 60);
+  pad->press(SDL_CONTROLLER_BUTTON_BACK);
+  play.frame(1.0 / 60);
+  play.settle_on(GameState::Lose, 1.0 / 60);
+  play.recorder.finish();
+  EXPECT_EQ(play.errors.str(), "");
+
+  const std::string recording = read_text(dir / "session.buzz");
+  EXPECT_EQ(count_lines(recording, "key down P"), 2u);
+  EXPECT_EQ(count_lines(recording, "key down Escape"), 1u);
+  EXPECT_EQ(count_lines(recording, "key down A"), count_lines(recording, "key up A"));
+  EXPECT_GT(count_lines(recording, "key down A"), 10u);
+  EXPECT_NE(recording.find("\nmove "), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(expect_session_replays(play, recording));
   const auto files = ring_files(dir / "state/buzzabout/replays");
   ASSERT_EQ(files.size(), 1u);
   ASSERT_EQ(play.games.size(), 1u);

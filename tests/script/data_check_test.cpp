@@ -206,9 +206,29 @@ TEST(DataCheck, FilesTheManifestDoesNotListAreLeftAlone) {
   EXPECT_EQ(r.states.size(), 1u);
 }
 
+// The browser's data comes without the sharp pictures: a check that leaves their folder out passes
+// without it, and still finds a damaged file anywhere else and a manifest that lost their lines.
+TEST(DataCheck, AFolderLeftOutNeedNotBeThereButTheRestIsChecked) {
+  const fs::path data = copy_of_data();
+  fs::remove_all(data / "images@2x");
+  EXPECT_NE(verify_data_dir(data), std::nullopt) << "the whole check misses the folder";
+  const auto left_out = verify_data_dir(data, 1, "images@2x");
+  EXPECT_EQ(left_out, std::nullopt) << *left_out;
+  // "images" is not "images@2x": the plain pictures are checked.
+  flip_middle_byte(data / "images/curtain.jpg");
+  const auto damaged = verify_data_dir(data, 1, "images@2x");
+  ASSERT_TRUE(damaged.has_value());
+  EXPECT_NE(damaged->find("curtain.jpg"), std::string::npos) << *damaged;
+  fs::remove_all(data);
+  const fs::path cut = copy_of_data();
+  keep_manifest_lines(cut, [](int number) { return number != 2; });
+  EXPECT_NE(verify_data_dir(cut, 1, "images@2x"), std::nullopt);
+  fs::remove_all(cut);
+}
+
 TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   std::set<std::string> on_disk;
-  for (const char* folder : {"images", "sounds", "fonts"}) {
+  for (const char* folder : {"images", "images@2x", "sounds", "fonts"}) {
     for (const auto& item : fs::recursive_directory_iterator(fs::path(BUZZ_DATA_DIR) / folder)) {
       if (item.is_regular_file()) {
         on_disk.insert(item.path().lexically_relative(BUZZ_DATA_DIR).generic_string());
@@ -231,6 +251,7 @@ TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {
   // The frames read only when a game starts are among them.
   EXPECT_TRUE(listed.count("images/zumi_down_left1.png"));
   EXPECT_TRUE(listed.count("images/gnatling_brown_right_fly4.png"));
+  EXPECT_TRUE(listed.count("images@2x/curtain.jpg"));
 }
 
 TEST(DataCheck, AFileTheSystemProvidesNeedsOnlyToBeThere) {

@@ -51,6 +51,18 @@ TEST(RefusalScript, ValuesTheGameCannotHoldAreBadLines) {
          return flood;
        }(),
        "line 1001: at most 1000 events before one frame"},
+      // A recording's check: the frame it follows and sixteen lower-case hex digits.
+      {"frames 60\ncheck 60\n", "line 2: wrong number of arguments for 'check'"},
+      {"check 60 0123456789abcdef 1\n", "line 1: wrong number of arguments for 'check'"},
+      {"check 0 0123456789abcdef\n", "line 1: a check follows a frame: its number is 1 or more"},
+      {"check -60 0123456789abcdef\n", "line 1: a check follows a frame: its number is 1 or more"},
+      {"check 6e1 0123456789abcdef\n", "line 1: not a whole number: 6e1"},
+      {"check 60 0123456789abcde\n",
+       "line 1: a check's hash is 16 lower-case hex digits: 0123456789abcde"},
+      {"check 60 0123456789ABCDEF\n",
+       "line 1: a check's hash is 16 lower-case hex digits: 0123456789ABCDEF"},
+      {"check 60 0x23456789abcdef\n",
+       "line 1: a check's hash is 16 lower-case hex digits: 0x23456789abcdef"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -8,6 +8,7 @@
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
 #include "replay/script_reader.hpp"
+#include "replay/state_hash.hpp"
 #include "shell.hpp"
 
 namespace buzz::soak {
@@ -48,6 +49,8 @@ const char* kind_name(Command::Kind kind) {
       return "state";
     case Command::Kind::SetUp:
       return "set-up";
+    case Command::Kind::Check:
+      return "check";
   }
   return "?";
 }
@@ -67,7 +70,8 @@ std::string describe(const Outcome& o) {
 // The same command read twice (a set-up's change cannot be compared, only its line).
 bool same_command(const Command& a, const Command& b) {
   return a.kind == b.kind && a.line == b.line && a.seconds == b.seconds && a.count == b.count &&
-         a.file == b.file && a.input == b.input;
+         a.file == b.file && a.input == b.input && a.check_frame == b.check_frame &&
+         a.hash == b.hash && a.played_frames == b.played_frames;
 }
 
 // Runs one accepted command as the driver does, with the player's frames; a `shot` is skipped.
@@ -95,6 +99,10 @@ void run_command(App& app, Player& player, const Command& c, ScriptRun& run) {
       break;
     case Command::Kind::SetUp:
       c.set_up(app);
+      break;
+    case Command::Kind::Check:
+      // The driver compares the state's hash with it; hashing checks it can be taken anywhere.
+      (void)replay::state_hash(app);
       break;
   }
 }

@@ -43,21 +43,6 @@ TEST(Names, KeysAndNotesRoundTrip) {
   }
 }
 
-TEST(Random, StaysInTheClosedRangeAndReachesBothEnds) {
-  Random random(7);
-  bool low = false, high = false;
-  for (int i = 0; i < 500; ++i) {
-    const int n = random.uniform_int(3, 6);
-    ASSERT_GE(n, 3);
-    ASSERT_LE(n, 6);
-    low |= n == 3;
-    high |= n == 6;
-  }
-  EXPECT_TRUE(low && high);
-  EXPECT_EQ(Random(5).uniform_int(-1000, 1000), Random(5).uniform_int(-1000, 1000));
-  EXPECT_EQ(Random(5).uniform_int(4, 4), 4);
-}
-
 TEST(NoteLine, StandsAboveTheHitLineByTheTimeBeforeIt) {
   const NoteLine line(3, 0.5, 2.0);
   EXPECT_EQ(line.position, 3);

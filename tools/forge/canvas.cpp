@@ -53,13 +53,17 @@ void fail(const std::filesystem::path& file) {
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, Kind kind)
+Canvas::Canvas(int width, int height, Kind kind, int scale)
     : width_(width),
       height_(height),
+      scale_(scale),
       kind_(kind),
       surface_(cairo_image_surface_create(
-          kind == Kind::opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height)),
+          kind == Kind::opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width * scale,
+          height * scale)),
       cr_(cairo_create(surface_)) {
+  // At scale 1 no transformation at all, so the game's own set stays exactly as it was drawn.
+  if (scale != 1) cairo_scale(cr_, scale, scale);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);

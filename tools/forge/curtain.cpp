@@ -129,8 +129,8 @@ void draw_curtain(Canvas& canvas) {
 
 }  // namespace
 
-void forge_curtain(const std::filesystem::path& images) {
-  Canvas curtain(window_width, window_height, Canvas::Kind::opaque);
+void forge_curtain(const Pictures& images) {
+  Canvas curtain(images, window_width, window_height, Canvas::Kind::opaque);
   draw_curtain(curtain);
   curtain.save_jpg(images / "curtain.jpg", picture_quality);
 }

@@ -170,15 +170,16 @@ void verify_mask_reads_back(const std::filesystem::path& file, const std::vector
 
 }  // namespace
 
-void forge_field(const std::filesystem::path& images) {
+void forge_field(const Pictures& images) {
   const Field field = make_field();
   {
-    Canvas background(window_width, window_height, Canvas::Kind::opaque);
+    Canvas background(images, window_width, window_height, Canvas::Kind::opaque);
     draw_background(background.cr(), field);
     background.save_jpg(images / "background.jpg", picture_quality);
   }
+  if (images.scale != 1) return;
   const std::vector<bool> blocks = walkable_blocks(field);
-  Canvas mask(window_width, window_height, Canvas::Kind::opaque);
+  Canvas mask(images, window_width, window_height, Canvas::Kind::opaque);
   draw_mask(mask, blocks);
   const auto file = images / "background_mask.jpg";
   constexpr int lossless_quality = 100;

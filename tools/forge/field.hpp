@@ -46,8 +46,9 @@ std::vector<bool> walkable_blocks(const Field& field);
 void draw_background(cairo_t* cr, const Field& field);
 void draw_mask(Canvas& canvas, const std::vector<bool>& blocks);
 
-// Writes images/background.jpg and images/background_mask.jpg, and checks
-// that the mask decodes to exactly what was meant.
-void forge_field(const std::filesystem::path& images);
+// Writes background.jpg into the set and, in the game's own set (scale 1) only, since the game
+// reads it at that size, background_mask.jpg, checking that the mask decodes to exactly what was
+// meant.
+void forge_field(const Pictures& images);
 
 }  // namespace forge

@@ -102,13 +102,13 @@ void place_gnatling(cairo_t* cr, Point centre, double scale, const GnatlingLook&
   cairo_restore(cr);
 }
 
-void forge_gnatlings(const std::filesystem::path& images) {
+void forge_gnatlings(const Pictures& images) {
   static_assert(std::size(gnatling_looks) == buzz::GNATLING_COLOURS.size());
   for (std::size_t type = 0; type < buzz::GNATLING_COLOURS.size(); ++type) {
     const GnatlingLook& look = gnatling_looks[type];
     for (const bool right : {false, true}) {
       for (int frame = 0; frame < wing_frames; ++frame) {
-        Canvas canvas(gnatling_size, gnatling_size, Canvas::Kind::translucent);
+        Canvas canvas(images, gnatling_size, gnatling_size, Canvas::Kind::translucent);
         draw_gnatling(canvas.cr(), look, right, frame);
         canvas.save_png(
             images /

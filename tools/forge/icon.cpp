@@ -53,7 +53,7 @@ void forge_icons(const std::filesystem::path& hicolor) {
     const std::string folder = std::to_string(size) + "x" + std::to_string(size);
     const auto dir = hicolor / folder / "apps";
     std::filesystem::create_directories(dir);
-    Canvas canvas(size, size, Canvas::Kind::translucent);
+    Canvas canvas(size, size, Canvas::Kind::translucent, 1);  // drawn at each size by itself
     draw_icon(canvas.cr(), size);
     canvas.save_png(dir / "buzzabout.png");
   }

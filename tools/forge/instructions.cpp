@@ -298,9 +298,9 @@ void draw_score(cairo_t* cr) {
 
 }  // namespace
 
-void forge_instructions(const std::filesystem::path& images, const Font& font) {
+void forge_instructions(const Pictures& images, const Font& font) {
   for (int page = 1; page <= 5; ++page) {
-    Canvas canvas(picture_width, picture_height, Canvas::Kind::opaque);
+    Canvas canvas(images, picture_width, picture_height, Canvas::Kind::opaque);
     cairo_t* cr = canvas.cr();
     switch (page) {
       case 1:

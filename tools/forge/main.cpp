@@ -1,7 +1,8 @@
 // forge --out DIR --font FONT.ttf [--licence FILE]
 //
 // Draws and synthesizes every picture and sound of the game into DIR/images
-// and DIR/sounds, copies the font (with its licence) into DIR/fonts, and draws
+// (and every picture once more at twice the size into DIR/images@2x, for
+// windows that show the game that large) and DIR/sounds, copies the font (with its licence) into DIR/fonts, and draws
 // the desktop icons into DIR/icons/hicolor (installed apart from the data).
 // Last it writes DIR/MANIFEST, the size and SHA-256 of every data file.
 // The same inputs give the same bytes on every run.
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "forge.hpp"
+#include "shared/game_data.hpp"
 #include "data_check/manifest.hpp"
 #include "text.hpp"
 
@@ -58,21 +60,27 @@ void copy_font(const Options& options, const fs::path& fonts) {
 }
 
 void run(const Options& options) {
-  const fs::path images = options.out / "images", sounds = options.out / "sounds",
-                 fonts = options.out / "fonts";
-  for (const fs::path& dir : {images, sounds, fonts}) fs::create_directories(dir);
+  const fs::path sounds = options.out / "sounds", fonts = options.out / "fonts";
+  const forge::Pictures sets[] = {{options.out / "images", 1},
+                                  {options.out / buzz::SHARP_IMAGES, buzz::SHARP_SCALE}};
+  for (const fs::path& dir : {sets[0].dir, sets[1].dir, sounds, fonts}) fs::create_directories(dir);
   copy_font(options, fonts);
   const forge::Font font(options.font);
-  forge::forge_field(images);
-  forge::forge_scenes(images, font);
-  forge::forge_curtain(images);
-  forge::forge_zumi(images);
-  forge::forge_gnatlings(images);
-  forge::forge_spotlight(images);
-  forge::forge_instructions(images, font);
+  // Every picture in each set, from the same drawing.
+  for (const forge::Pictures& images : sets) {
+    forge::forge_field(images);
+    forge::forge_scenes(images, font);
+    forge::forge_curtain(images);
+    forge::forge_zumi(images);
+    forge::forge_gnatlings(images);
+    forge::forge_spotlight(images);
+    forge::forge_instructions(images, font);
+    forge::forge_pads(images);
+    forge::forge_pointer(images);
+  }
   forge::forge_sounds(sounds);
   forge::forge_icons(options.out / "icons" / "hicolor");
-  buzz::write_manifest(options.out, {"images", "sounds", "fonts"});
+  buzz::write_manifest(options.out, {"images", buzz::SHARP_IMAGES, "sounds", "fonts"});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the forge failed: ${status}")
 endif()
 
-file(GLOB_RECURSE expected_files RELATIVE ${EXPECTED} ${EXPECTED}/images/* ${EXPECTED}/sounds/* ${EXPECTED}/fonts/* ${EXPECTED}/icons/* ${EXPECTED}/MANIFEST)
+file(GLOB_RECURSE expected_files RELATIVE ${EXPECTED} ${EXPECTED}/images/* ${EXPECTED}/images@2x/* ${EXPECTED}/sounds/* ${EXPECTED}/fonts/* ${EXPECTED}/icons/* ${EXPECTED}/MANIFEST)
 file(GLOB_RECURSE again_files RELATIVE ${OUT} ${OUT}/*)
 list(SORT expected_files)
 list(SORT again_files)

@@ -259,14 +259,14 @@ void draw_result(Canvas& canvas, bool won) {
 
 }  // namespace
 
-void forge_scenes(const std::filesystem::path& images, const Font& font) {
+void forge_scenes(const Pictures& images, const Font& font) {
   {
-    Canvas menu(window_width, window_height, Canvas::Kind::opaque);
+    Canvas menu(images, window_width, window_height, Canvas::Kind::opaque);
     draw_main_menu(menu, font);
     save(menu, images / "main_menu.jpg");
   }
   for (const bool won : {true, false}) {
-    Canvas result(window_width, window_height, Canvas::Kind::opaque);
+    Canvas result(images, window_width, window_height, Canvas::Kind::opaque);
     draw_result(result, won);
     save(result, images / (won ? "win_screen.jpg" : "lose_screen.jpg"));
   }

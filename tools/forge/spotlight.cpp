@@ -59,25 +59,25 @@ void draw_glow(cairo_t* cr, const Glow& g) {
 
 double ease_out(double t) { return 1 - (1 - t) * (1 - t); }
 
-void save_frame(const std::filesystem::path& file, const Glow& glow) {
-  Canvas canvas(frame_size, frame_size, Canvas::Kind::translucent);
+void save_frame(const Pictures& images, const std::string& name, const Glow& glow) {
+  Canvas canvas(images, frame_size, frame_size, Canvas::Kind::translucent);
   draw_glow(canvas.cr(), glow);
-  canvas.save_png(file);
+  canvas.save_png(images / name);
 }
 
 }  // namespace
 
-void forge_spotlight(const std::filesystem::path& images) {
+void forge_spotlight(const Pictures& images) {
   const double sparkle_step = 2 * pi / sparkle_count;
   for (int k = 0; k < spotlight_frames; ++k) {
     const double cycle = static_cast<double>(k) / spotlight_frames;  // one pulse per loop, seamless
-    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_LOOP, k + 1),
+    save_frame(images, buzz::frame_file(buzz::SPOTLIGHT_LOOP, k + 1),
                {follow_radius, 1, std::sin(2 * pi * cycle), sparkle_step * cycle});
     const double grown = ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_PUSH, k + 1),
+    save_frame(images, buzz::frame_file(buzz::SPOTLIGHT_PUSH, k + 1),
                {follow_radius * grown, 0.4 + 0.6 * grown, 0, -0.6 * (1 - grown)});
     const double left = 1 - ease_out(static_cast<double>(k + 1) / spotlight_frames);
-    save_frame(images / buzz::frame_file(buzz::SPOTLIGHT_SHRINK, k + 1),
+    save_frame(images, buzz::frame_file(buzz::SPOTLIGHT_SHRINK, k + 1),
                {follow_radius * left, 0.4 + 0.6 * left, 0, 0.6 * (1 - left)});
   }
 }

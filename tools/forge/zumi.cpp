@@ -228,7 +228,7 @@ void place_zumi(cairo_t* cr, Point feet, double scale, Facing facing, int frame)
   cairo_restore(cr);
 }
 
-void forge_zumi(const std::filesystem::path& images) {
+void forge_zumi(const Pictures& images) {
   struct Walk {
     const char* name;
     Facing facing;
@@ -240,7 +240,7 @@ void forge_zumi(const std::filesystem::path& images) {
                             {buzz::ZUMI_WALKS[3].data(), Facing::up_right}};
   for (const Walk& walk : walks) {
     for (int frame = 0; frame < walk_frames; ++frame) {
-      Canvas canvas(zumi_width, zumi_height, Canvas::Kind::translucent);
+      Canvas canvas(images, zumi_width, zumi_height, Canvas::Kind::translucent);
       draw_zumi(canvas.cr(), walk.facing, frame);
       canvas.save_png(images / buzz::frame_file(buzz::zumi_stem(walk.name), frame + 1));
     }

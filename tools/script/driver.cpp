@@ -5,6 +5,7 @@
 
 #include "system/files.hpp"
 #include "system/paths.hpp"
+#include "replay/state_hash.hpp"
 #include "shell.hpp"
 
 namespace buzz::script {
@@ -173,6 +174,16 @@ ordered_json sound_json(std::uint64_t frame, const SoundEvent& e) {
   return line;
 }
 
+ordered_json drift_json(std::uint64_t frame, const replay::Drift& d) {
+  return {{"frame", frame},
+          {"drift",
+           {{"replay_frame", d.frame},
+            {"seconds", d.seconds},
+            {"line", d.line},
+            {"recorded", replay::hash_text(d.recorded)},
+            {"played", replay::hash_text(d.played)}}}};
+}
+
 ShotFolder::ShotFolder(const std::filesystem::path& dir) : folder_(std::make_unique<Folder>(dir)) {
   if (folder_->error() != 0) {
     throw std::runtime_error("cannot use " + printable(utf8_of(dir)) +
@@ -207,6 +218,11 @@ Driver::Driver(App& app, std::ostream& out, ShotFolder& shots)
       [this](const SoundEvent& e) { out_ << sound_json(app_.frame, e).dump() << std::endl; });
 }
 
+void Driver::record_into(replay::Recorder& recorder) {
+  recorder_ = &recorder;
+  app_.observer = &recorder;
+}
+
 void Driver::run(CommandStream& commands) {
   while (app_.running) {
     const std::optional<Command> c = commands.next();
@@ -235,8 +251,21 @@ void Driver::command(const Command& c) {
       out_ << state_json(app_).dump() << std::endl;
       break;
     case Command::Kind::SetUp:
-      c.set_up(app_);
+      // A recording writes its `seed` lines itself, as the frame that takes them starts.
+      if (recorder_ && !c.text.starts_with("seed ")) {
+        recorder_->set_up(app_, c.text);
+      } else {
+        c.set_up(app_);
+      }
       break;
+    case Command::Kind::Check: {
+      replay::Drift drift;
+      if (drift_.compare(app_, c, drift)) {
+        out_ << drift_json(app_.frame, drift).dump() << std::endl;
+        warn(replay::drift_text(drift));
+      }
+      break;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@
 
 #include "app.hpp"
 #include "system/files.hpp"
+#include "replay/drift.hpp"
+#include "replay/recorder.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::script {
@@ -20,6 +23,8 @@ namespace buzz::script {
 nlohmann::ordered_json state_json(const App& app);
 // A sound started or faded in the given frame, as one JSON object.
 nlohmann::ordered_json sound_json(std::uint64_t frame, const SoundEvent& sound);
+// Where a replay drifted from its game, in the given frame, as one JSON object.
+nlohmann::ordered_json drift_json(std::uint64_t frame, const replay::Drift& drift);
 
 // Where the driver's screenshots go: only into the folder its caller named (--shots DIR), only
 // under plain file names, never through a link and never over a file this run did not make. A
@@ -47,6 +52,12 @@ class Driver {
   Driver(App& app, std::ostream& out, ShotFolder& shots);
   // Runs the commands as their lines arrive; returns when they end or the window is closed.
   void run(CommandStream& commands);
+  // Writes what is played into `recorder` too (--record FILE): its frames and events as it
+  // watches the game, and the set-up lines the script runs. Before run().
+  void record_into(replay::Recorder& recorder);
+
+  // Where a warning goes (a replay that drifted from its game): stderr in the program.
+  std::function<void(const std::string&)> warn = [](const std::string&) {};
 
  private:
   void command(const Command& command);
@@ -56,6 +67,8 @@ class Driver {
   std::ostream& out_;
   ShotFolder& shots_;
   double dt_ = 1.0 / 60.0;
+  replay::DriftCheck drift_;
+  replay::Recorder* recorder_ = nullptr;
 };
 
 }  // namespace buzz::script

@@ -221,7 +221,8 @@ void write_manifest(const fs::path& data_dir, const std::vector<std::string>& fo
   }
 }
 
-std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned threads) {
+std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned threads,
+                                           const std::string& left_out) {
   const std::string prefix = "damaged data: ";
   const fs::path manifest = data_dir / MANIFEST_FILE;
   std::string text;
@@ -278,6 +279,10 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned th
            (entries.size() < count ? "are missing" : "were added");
   }
   if (entries.empty()) return prefix + utf8_of(manifest) + " lists no files";
+  if (!left_out.empty()) {
+    std::erase_if(entries,
+                  [&](const ManifestEntry& e) { return e.path.starts_with(left_out + "/"); });
+  }
   try {
     if (text_sha256(lines) != hash) {
       return prefix + utf8_of(manifest) +

@@ -52,8 +52,10 @@ void write_manifest(const std::filesystem::path& data_dir, const std::vector<std
 // with its size and hash, else one line naming the first file that is not (or the manifest itself
 // when it is missing, unreadable, malformed, or does not match its head line). Files the manifest
 // does not list are ignored. The files are hashed on `threads` threads (this one among them); the
-// answer is the same for any number.
+// answer is the same for any number. The files below the folder `left_out` (one the data came
+// without, such as the browser's sharp pictures, a download of their own) are not checked; the
+// manifest's own lines still are.
 std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir,
-                                           unsigned threads = 1);
+                                           unsigned threads = 1, const std::string& left_out = {});
 
 }  // namespace buzz

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <tuple>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "system/paths.hpp"
 #include "shared/utf8.hpp"
 
@@ -97,7 +101,80 @@ Image AssetCache::make_image(SDL_Surface* surface, const std::string& what) {
 Image AssetCache::load_image(const std::string& relative) {
   const std::string file = path(relative);
   SurfacePtr surface = decoded(file);
-  return make_image(surface.get(), file);
+  Image image = make_image(surface.get(), file);
+  if (!sharp_file(relative).empty()) picture_files_.emplace(image.id, relative);
+  return image;
+}
+
+namespace {
+
+// The decoded pictures of a switch were made on the loader's threads, in the allocator's arenas of
+// those threads, which keep what was freed in them; a switch gives it back to the system.
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+SDL_Texture* AssetCache::texture_of(const Image& image) const {
+  if (sharp_on_) {
+    const auto it = sharp_.find(image.id);
+    if (it != sharp_.end()) return it->second.get();
+  }
+  return image.texture.get();
+}
+
+bool AssetCache::step_pictures() {
+  if (wanted_ == PictureSet::Plain) {
+    const bool was_sharp = sharp_on_;
+    sharp_on_ = false;
+    if (!sharp_.empty() || sharp_loader_) {
+      sharp_pending_.clear();
+      sharp_loader_.reset();
+      sharp_.clear();
+      give_back_freed_memory();
+    }
+    return was_sharp;
+  }
+  if (sharp_pending_.empty()) {
+    if (sharp_on_ && sharp_.size() == picture_files_.size()) return false;
+    // Every picture without its sharp texture yet, handed to the loader's threads in one go.
+    std::vector<std::string> files;
+    for (const auto& [id, relative] : picture_files_) {
+      if (sharp_.contains(id)) continue;
+      sharp_pending_.emplace_back(id, relative);
+      files.push_back(path(sharp_file(relative)));
+    }
+    if (files.empty()) {
+      const bool loaded = sharp_loader_ != nullptr;
+      sharp_loader_.reset();
+      if (loaded) give_back_freed_memory();
+      const bool was_sharp = sharp_on_;
+      sharp_on_ = true;
+      return !was_sharp;
+    }
+    sharp_loader_ = std::make_unique<Preloader>(files);
+    sharp_loader_->no_more();
+  }
+  const std::string file = path(sharp_file(sharp_pending_.front().second));
+  // A picture no worker has finished waits for a later frame; without workers (the browser, a
+  // build without threads) this frame decodes it.
+  if (sharp_loader_->workers() > 0 && !sharp_loader_->ready(file)) return false;
+  std::optional<SurfacePtr> surface = sharp_loader_->take_picture(file);
+  SurfacePtr decoded_here;
+  SDL_Surface* pixels = nullptr;
+  if (surface) {
+    pixels = surface->get();
+  } else {
+    decoded_here = load_surface(file);
+    pixels = decoded_here.get();
+  }
+  Image sharp = make_image(pixels, file);
+  sharp_.emplace(sharp_pending_.front().first, std::move(sharp.texture));
+  sharp_pending_.pop_front();
+  return false;
 }
 
 std::shared_ptr<const Image> AssetCache::shared_image(const std::string& relative) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "draw/geometry.hpp"
+#include "draw/picture_set.hpp"
 #include "system/preload.hpp"
 #include "system/sdl.hpp"
 
@@ -48,6 +50,19 @@ class AssetCache {
   // Pictures are taken from the preloader when it has them (null: none).
   void use_preloader(Preloader* preloader) { preloader_ = preloader; }
 
+  // The set of pictures to draw with (picture_set.hpp). Every picture loaded from a file keeps its
+  // file's name; the sharp set is made behind the picture: its files are decoded on threads and
+  // step_pictures() makes one texture a call, and the set is used from the call after the last
+  // picture got its sharp texture (pictures loaded later get theirs the same way). The plain set
+  // is used again at once, and the sharp textures are freed.
+  void want_pictures(PictureSet set) { wanted_ = set; }
+  // One frame's share of that work, after its present: true when the set drawn with changed.
+  // Throws AssetError naming a sharp file that does not decode.
+  bool step_pictures();
+  PictureSet pictures_in_use() const { return sharp_on_ ? PictureSet::Sharp : PictureSet::Plain; }
+  // The texture an image is drawn from: its picture's sharp one while that set is in use.
+  SDL_Texture* texture_of(const Image& image) const;
+
  private:
   SurfacePtr decoded(const std::string& file) const;
   TTF_Font* font_in(std::map<int, FontPtr>& fonts, int pixel_size);
@@ -61,6 +76,15 @@ class AssetCache {
   Preloader* preloader_ = nullptr;
   std::uint64_t images_made_ = 0;
   std::map<std::string, std::shared_ptr<const Image>> images_;
+  // The file of every picture loaded from one, by its image's number.
+  std::map<std::uint64_t, std::string> picture_files_;
+  PictureSet wanted_ = PictureSet::Plain;
+  bool sharp_on_ = false;
+  // The sharp textures made so far (all of them while the set is in use), by the plain image's
+  // number; the pictures still to make, in the order their files were handed to the loader.
+  std::map<std::uint64_t, TexturePtr> sharp_;
+  std::deque<std::pair<std::uint64_t, std::string>> sharp_pending_;
+  std::unique_ptr<Preloader> sharp_loader_;
   std::map<int, FontPtr> fonts_;
   // Rendered texts by (text, size, colour); looked up with a view of the text, so a hit
   // allocates nothing.

@@ -29,8 +29,8 @@ bool DrawList::Frame::operator==(const Frame& o) const {
          std::equal(rects.begin(), rects.end(), o.rects.begin(), o.rects.end(), same_rect);
 }
 
-void DrawList::copy(const Image& image, const SDL_Rect& dst) {
-  submit({Command::Kind::Copy, 255, {}, image.id, image.texture.get(), dst, 0, 0});
+void DrawList::copy(const Image& image, SDL_Texture* texture, const SDL_Rect& dst) {
+  submit({Command::Kind::Copy, 255, {}, image.id, texture, dst, 0, 0});
 }
 
 void DrawList::copy_unscaled(const Image& image, const SDL_Rect& dst) {
@@ -158,11 +158,22 @@ void DrawList::copy_at_scale(const Command& command, float scale) {
   const SDL_Rect& d = command.dst;
   auto it = scaled_.find(command.image_id);
   if (it == scaled_.end()) {
+    // A texture that has the pixels the window shows already (a sharp picture at twice the size)
+    // is copied as it is.
+    const int w = std::max(1, static_cast<int>(std::lround(d.w * double(scale))));
+    const int h = std::max(1, static_cast<int>(std::lround(d.h * double(scale))));
+    int texture_w = 0, texture_h = 0;
+    SDL_QueryTexture(command.texture, nullptr, nullptr, &texture_w, &texture_h);
+    if (texture_w == w && texture_h == h) {
+      copy_without_scale(command.texture, {static_cast<int>(std::lround(d.x * double(scale))),
+                                           static_cast<int>(std::lround(d.y * double(scale))), w, h});
+      return;
+    }
     // Scaled once by the renderer itself into a texture of its own: the same smoothing as a
     // scaled copy, the picture's alpha kept as it is (copied, not blended).
     Scaled made;
-    made.w = std::max(1, static_cast<int>(std::lround(d.w * double(scale))));
-    made.h = std::max(1, static_cast<int>(std::lround(d.h * double(scale))));
+    made.w = w;
+    made.h = h;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(command.texture, &blend);
     made.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,

@@ -28,7 +28,9 @@ class DrawList {
   explicit DrawList(SDL_Renderer* renderer) : renderer_(renderer) {}
 
   // The calls the game's drawing comes down to.
-  void copy(const Image& image, const SDL_Rect& dst);
+  void copy(const Image& image, const SDL_Rect& dst) { copy(image, image.texture.get(), dst); }
+  // The same picture from another texture of it (its sharp one, of more pixels).
+  void copy(const Image& image, SDL_Texture* texture, const SDL_Rect& dst);
   // A picture made at the window's own resolution (the window's texts), copied pixel for pixel to
   // `dst` in the window's pixels, from the corner of the picture's place in the window.
   void copy_unscaled(const Image& image, const SDL_Rect& dst);
@@ -51,6 +53,9 @@ class DrawList {
   // shows the picture at another scale, each picture is scaled the first time it is drawn at that
   // scale and then copied pixel for pixel, instead of being scaled again by every copy.
   void prescale_pictures(bool on);
+  // The pictures scaled for the window are made again from their textures as they are drawn next
+  // (another set of textures is drawn from).
+  void forget_scaled() { scaled_.clear(); }
   // How many pictures are held scaled for the window now.
   std::size_t prescaled_pictures() const { return scaled_.size(); }
 

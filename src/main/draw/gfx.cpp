@@ -15,8 +15,15 @@ void Gfx::draw(const Image& image, double x, double y) {
     if (BUZZ_DRAW_CHECKS && image.h == 0) throw UnreadyPicture();
     return;
   }
-  frame_.copy(image, {trunc_px(x), trunc_px(y) - image.above, image.w,
+  frame_.copy(image, assets_.texture_of(image), {trunc_px(x), trunc_px(y) - image.above, image.w,
                       image.drawn_h > 0 ? image.drawn_h : image.h});
+}
+
+bool Gfx::step_pictures() {
+  if (!assets_.step_pictures()) return false;
+  frame_.forget_scaled();
+  frame_.redraw();
+  return true;
 }
 
 float Gfx::output_scale() const {

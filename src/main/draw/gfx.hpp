@@ -63,6 +63,13 @@ class Gfx {
     return assets_.make_image(surface, what);
   }
   void use_preloader(Preloader* preloader) { assets_.use_preloader(preloader); }
+  // The set of pictures (AssetCache::want_pictures).
+  void want_pictures(PictureSet set) { assets_.want_pictures(set); }
+  PictureSet pictures_in_use() const { return assets_.pictures_in_use(); }
+  SDL_Texture* texture_of(const Image& image) const { return assets_.texture_of(image); }
+  // A frame's share of a switch of sets; on the switch the next frame is drawn whole, and the
+  // pictures scaled for the window are made afresh from the set now in use.
+  bool step_pictures();
 
   // The frame's draw list (see DrawList): held frames in the live window, straight drawing
   // everywhere else.

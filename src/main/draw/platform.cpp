@@ -25,6 +25,9 @@ void quit_sdl_parts() { SDL_QuitSubSystem(SDL_PARTS); }
 // Set before SDL starts, so that the hints are read.
 bool start_sdl(const PlatformOptions& options) {
   if (options.headless) use_headless_drivers();
+  // A finger is the game's own input (touch.hpp): SDL makes no mouse of it, nor fingers of a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_PARTS) != 0) {
     throw PlatformError(std::string("cannot start SDL: ") + SDL_GetError());
   }

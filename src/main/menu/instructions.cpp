@@ -103,9 +103,36 @@ LineLook look(LineStyle style) {
   return {x_pos, size, colors::White, colors::Black};  // unreachable: every style is listed
 }
 
+// A line's text; a key letter as the keyboard labels the key.
+std::string key_text(const Menu& menu, const InstructionLine& line) {
+  switch (line.style) {
+    case LineStyle::LeftKey:
+      return menu.key_letters[0];
+    case LineStyle::MiddleKey:
+      return menu.key_letters[1];
+    case LineStyle::RightKey:
+      return menu.key_letters[2];
+    default:
+      return line.text;
+  }
+}
+
 }  // namespace
 
 std::span<const InstructionLine> instruction_lines() { return lines; }
+
+std::string note_key_letter(SDL_Keycode layout_key, char qwerty_letter) {
+  if (layout_key >= SDLK_a && layout_key <= SDLK_z) {
+    return std::string(1, static_cast<char>('A' + (layout_key - SDLK_a)));
+  }
+  return std::string(1, qwerty_letter);
+}
+
+std::array<std::string, 3> note_key_letters() {
+  return {note_key_letter(SDL_GetKeyFromScancode(SDL_SCANCODE_A), 'A'),
+          note_key_letter(SDL_GetKeyFromScancode(SDL_SCANCODE_S), 'S'),
+          note_key_letter(SDL_GetKeyFromScancode(SDL_SCANCODE_D), 'D')};
+}
 
 ButtonTable set_instruction_buttons() {
   ButtonTable buttons;
@@ -122,7 +149,7 @@ void draw_instruction(Gfx& gfx, const Menu& menu, const MenuAssets& assets) {
   for (const auto& line : lines) {
     if (line.page != page) continue;
     const LineLook l = look(line.style);
-    draw_outlined_text(gfx, line.text, l.size, l.color, l.ocolor, {l.x, line.y});
+    draw_outlined_text(gfx, key_text(menu, line), l.size, l.color, l.ocolor, {l.x, line.y});
   }
   if (page >= 1 && page <= static_cast<int>(assets.pages.size())) {
     gfx.draw(assets.pages[page - 1], picture_corner.x, picture_corner.y);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "kit/button.hpp"
 #include "sound/sound.hpp"
@@ -42,6 +43,9 @@ struct Menu {
   MenuSettings settings;
   ButtonTable buttons;
   ButtonTable instruction_buttons;
+  // The letters the note keys show on the instruction pages, low to high, as the keyboard's
+  // layout labels those keys (instructions.hpp).
+  std::array<std::string, 3> key_letters{"A", "S", "D"};
 };
 
 ButtonTable set_buttons();

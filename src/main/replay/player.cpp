@@ -91,6 +91,11 @@ ReplayEnd ReplayPlayer::play(script::CommandStream& commands, const std::functio
           if (!app_.running) return ReplayEnd::Finished;  // the recorded close
         }
         break;
+      case Kind::Check: {
+        Drift drift;
+        if (drift_.compare(app_, command, drift)) warn(drift_text(drift));
+        break;
+      }
       case Kind::Nothing:
       case Kind::Shot:
       case Kind::State:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame_observer.hpp"
+#include "replay/drift.hpp"
 #include "replay/script.hpp"
 
 namespace buzz::replay {
@@ -37,11 +38,16 @@ class ReplayPlayer : public FrameObserver {
   // close end the replay.
   bool keeps_window_input(const Input& input) override;
 
+  // Where a warning goes as the replay plays on (the first check it does not pass): stderr in
+  // the game.
+  std::function<void(const std::string&)> warn = [](const std::string&) {};
+
  private:
   bool wait_until(Uint64 deadline, const std::function<bool()>& stop);
 
   App& app_;
   bool stopped_ = false;  // Escape or the window's close
+  replay::DriftCheck drift_;
 };
 
 }  // namespace buzz::replay

@@ -9,9 +9,11 @@
 #include "system/local_time.hpp"
 #include "system/paths.hpp"
 #include "system/user_folders.hpp"
+#include "replay/drift.hpp"
 #include "replay/game_set_up.hpp"
 #include "replay/script.hpp"
 #include "replay/script_header.hpp"
+#include "replay/state_hash.hpp"
 
 namespace buzz::replay {
 
@@ -172,7 +174,7 @@ bool Recorder::game_file_begun() const {
 }
 
 void Recorder::curtain_lowered(const App&, GameState leads_to) {
-  if (leads_to == GameState::Game && recording_ == GameRecording::None) {
+  if (options_.keep_games && leads_to == GameState::Game && recording_ == GameRecording::None) {
     recording_ = GameRecording::Lowered;
   }
 }
@@ -193,6 +195,15 @@ void Recorder::curtain_rested(const App&) {
 
 void Recorder::frame_ends(const App& app) {
   each_writer([](script::ScriptWriter& w) { w.frame_ends(); });
+  // The checks, after the frames they follow.
+  const bool session_check = recording_session_ && ++session_frames_ % CHECK_EVERY == 0;
+  bool game_check = false;
+  if (recording_game()) game_check = ++game_frames_ % CHECK_EVERY == 0 && game_file_begun();
+  if (session_check || game_check) {
+    const std::uint64_t hash = state_hash(app);
+    if (session_check) session_.line(check_line(session_frames_, hash));
+    if (game_check) game_.line(check_line(game_frames_, hash));
+  }
   if (recording_ == GameRecording::Ending) {
     end_game();
     write_all_out();
@@ -212,6 +223,7 @@ void Recorder::begin_game(const App& app) {
   ++game_number_;
   game_time_ = options_.now();
   game_.restart();
+  game_frames_ = 0;
   // The game's seed is written once: as its `seed` line when the game has a seed of its own,
   // else in the header.
   const std::string seed_line =

@@ -6,8 +6,9 @@
 // second, at the end of every game, and on every way out (the window closed, a stop signal, an
 // error, the display lost), so what was played is never lost. What reaches a file is whole lines:
 // a write that fails (a full disk) is cut back to the last whole one, and a game's file left
-// with nothing but its header is removed. A failure is said once a run on stderr, for the
-// recording and for the ring, and never stops the game.
+// with nothing but its header is removed. Once a second of play each file gets a check line, the
+// hash of the game's state, which its replay compares with its own (replay/drift.hpp). A failure is
+// said once a run on stderr, for the recording and for the ring, and never stops the game.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct RecorderOptions {
   std::string version;
   std::string data_sha256;
   std::uint32_t seed = 1;  // the seed the session started with
+  // Each game in a file of its own in the ring; the driver's --record keeps only its one file.
+  bool keep_games = true;
   std::string program = "buzzabout";
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
   // How bytes reach a file (write_all; a test's own stands in for a disk that fills up).
@@ -135,6 +138,9 @@ class Recorder : public FrameObserver {
   std::time_t game_time_ = 0;
   std::optional<std::uint32_t> seed_written_;
   int frames_since_write_ = 0;
+  // The frames each file holds, for its check lines (replay/drift.hpp).
+  std::uint64_t session_frames_ = 0;
+  std::uint64_t game_frames_ = 0;
   bool finished_ = false;
 };
 

@@ -73,8 +73,26 @@ Command pointer_command(const std::vector<std::string>& w, int n) {
   return c;
 }
 
+Command check_command(const std::vector<std::string>& w, int n) {
+  expect_args(w, 2, 2, n);
+  const int frame = parse_int(w[1], n);
+  if (frame < 1) throw ScriptError(n, "a check follows a frame: its number is 1 or more");
+  const std::string& hash = w[2];
+  if (hash.size() != 16 || hash.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    throw ScriptError(n, "a check's hash is 16 lower-case hex digits: " + quote(hash));
+  }
+  Command c = command(Command::Kind::Check, n);
+  c.check_frame = static_cast<std::uint64_t>(frame);
+  c.hash = std::stoull(hash, nullptr, 16);
+  return c;
+}
+
 Command set_up_command(const std::vector<std::string>& w, int n) {
   Command c = command(Command::Kind::SetUp, n);
+  for (const std::string& word : w) {
+    if (!c.text.empty()) c.text += ' ';
+    c.text += word;
+  }
   if (w[0] == "set") {
     c.set_up = parse_set_up(w, n);
   } else if (w[0] == "seed") {
@@ -123,6 +141,7 @@ Command parse_command(const std::string& raw, int n) {
     return command(Command::Kind::State, n);
   }
   if (cmd == "set" || cmd == "seed" || cmd == "lower") return set_up_command(w, n);
+  if (cmd == "check") return check_command(w, n);
   throw ScriptError(n, "unknown command: " + quote(cmd));
 }
 
@@ -147,8 +166,17 @@ std::optional<Command> CommandStream::next() {
                                         " events before one frame");
         }
         break;
+      case Command::Kind::Dt:
+        dt_ = c.seconds;
+        break;
       case Command::Kind::Frames:
         if (c.count > 0) events_ = 0;
+        frames_ += static_cast<std::uint64_t>(c.count);
+        seconds_ += dt_ * c.count;
+        break;
+      case Command::Kind::Check:
+        c.played_frames = frames_;
+        c.played_seconds = seconds_;
         break;
       case Command::Kind::Shot:
         if (use_ == ScriptUse::Replay) {

@@ -5,6 +5,7 @@
 // game_set_up.hpp; this file gives each command its meaning.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "input.hpp"
@@ -28,6 +29,7 @@ struct Command {
     Shot,     // file
     State,
     SetUp,  // set_up: writes the state directly (set, seed, lower)
+    Check,  // a recording's check of the state: check_frame and hash (replay/drift.hpp)
   };
   Kind kind = Kind::Nothing;
   int line = 0;
@@ -36,6 +38,12 @@ struct Command {
   Input input{Input::Kind::Close};
   std::string file;
   SetUp set_up;
+  std::string text;  // a set-up's words, as a recording writes them again
+  std::uint64_t check_frame = 0;
+  std::uint64_t hash = 0;
+  // Filled in by the stream for a check: the frames the script ran before it, and their time.
+  std::uint64_t played_frames = 0;
+  double played_seconds = 0;
 };
 
 // Parses one line (its number for the messages); throws ScriptError.
@@ -65,6 +73,9 @@ class CommandStream {
   LineReader& reader_;
   ScriptUse use_;
   int events_ = 0;  // queued since the last frame
+  double dt_ = 1.0 / 60.0;
+  std::uint64_t frames_ = 0;  // run so far
+  double seconds_ = 0;
   std::optional<int> cut_line_;
 };
 

@@ -155,6 +155,12 @@ Preloader::Job* Preloader::take(const std::string& file, bool sound) {
   return &job;
 }
 
+bool Preloader::ready(const std::string& file) {
+  std::lock_guard lock(mutex_);
+  return std::any_of(jobs_.begin(), jobs_.end(),
+                     [&](const Job& j) { return j.file == file && j.state == State::Done; });
+}
+
 std::optional<SurfacePtr> Preloader::take_picture(const std::string& file) {
   if (Job* job = take(file, false)) return std::move(job->picture);
   return std::nullopt;

@@ -63,6 +63,9 @@ class Preloader {
   // (or was taken already). Throws AssetError naming the file when it did not decode, and
   // StartUpStopped once a stop was asked for.
   std::optional<SurfacePtr> take_picture(const std::string& file);
+  // Whether a worker has finished the file (decoded or failed), so that taking it does not wait.
+  bool ready(const std::string& file);
+  unsigned workers() const { return options_.workers; }
   std::optional<ChunkPtr> take_sound(const std::string& file);
 
  private:

@@ -1,0 +1,141 @@
+// The two sets of pictures: which one a window of some size draws with, and the switch between
+// them, made behind the picture and drawn from the frame after it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "draw/picture_set.hpp"
+#include "kit/screen_canvas.hpp"
+#include "test_folder.hpp"
+
+namespace buzz {
+namespace {
+
+using screen_testing::Frame;
+using screen_testing::Screen;
+
+TEST(PictureSet, IsSharpFromOneAndAHalfTimesTheGameInTheOutputsPixels) {
+  struct Case {
+    int w, h;
+    PictureSet set;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1000, 800, PictureSet::Plain, "the game's own size"},
+      {1499, 1200, PictureSet::Plain, "a pixel short of 1.5 across"},
+      {1500, 1199, PictureSet::Plain, "a pixel short of 1.5 down"},
+      {1500, 1200, PictureSet::Sharp, "1.5 exactly"},
+      {1920, 1080, PictureSet::Plain, "a full-HD screen: letterboxed at 1.35"},
+      {2560, 1440, PictureSet::Sharp, "a 1440p screen: 1.8"},
+      {3840, 2160, PictureSet::Sharp, "a 4K screen"},
+      {4000, 1000, PictureSet::Plain, "wide but low: the picture is 1.25 tall"},
+      {2000, 1600, PictureSet::Sharp, "a 1000 x 800 window on a display of two pixels a point"},
+      {2560, 1600, PictureSet::Sharp, "a 1280 x 800 window on a display of two pixels a point"},
+      {1500, 1200, PictureSet::Sharp, "a 1000 x 800 window at 150 % on Windows"},
+      {1250, 1000, PictureSet::Plain, "a 1000 x 800 window at 125 % on Windows"},
+      {0, 0, PictureSet::Plain, "an output of no size"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(picture_set_for(c.w, c.h), c.set) << c.what << ": " << c.w << " x " << c.h;
+  }
+}
+
+TEST(PictureSet, TheSharpFileOfAPlainPictureIsBesideItInImages2x) {
+  EXPECT_EQ(sharp_file("images/curtain.jpg"), "images@2x/curtain.jpg");
+  EXPECT_EQ(sharp_file("images/vignette_push3.png"), "images@2x/vignette_push3.png");
+  EXPECT_EQ(sharp_file("sounds/e4.ogg"), "");
+  EXPECT_EQ(sharp_file("fonts/wellwaitfree.ttf"), "");
+}
+
+// The decoded file as the frame a picture of the window's size drawn whole shows.
+Frame file_frame(const std::string& relative) {
+  SurfacePtr s(SDL_ConvertSurfaceFormat(load_surface(std::string(BUZZ_DATA_DIR) + "/" + relative).get(),
+                                        SDL_PIXELFORMAT_RGBA32, 0));
+  const auto* p = static_cast<const std::uint8_t*>(s->pixels);
+  return Frame(s->w, s->h, std::vector<std::uint8_t>(p, p + 4 * s->w * s->h));
+}
+
+// Steps a switch until it comes; the sharp set's files decode on threads, so a step may find
+// none ready. Returns how many steps it took.
+int steps_to_switch(Gfx& gfx) {
+  for (int steps = 1; steps < 100'000'000; ++steps) {
+    if (gfx.step_pictures()) return steps;
+    std::this_thread::yield();
+  }
+  ADD_FAILURE() << "the set never switched";
+  return 0;
+}
+
+// A window of 2000 x 1600 showing the game's 1000 x 800 picture.
+struct LargeWindow : Screen {
+  LargeWindow() : Screen(2 * WIDTH, 2 * HEIGHT) {
+    SDL_RenderSetLogicalSize(gfx.renderer(), WIDTH, HEIGHT);
+  }
+  Frame draw(const Image& image) {
+    clear();
+    gfx.draw(image, 0, 0);
+    gfx.send_frame();
+    return read();
+  }
+};
+
+TEST(PictureSet, ASwitchDrawsTheSharpFilesPixelsAtTheSamePlaceAndBack) {
+  LargeWindow window;
+  Gfx& gfx = window.gfx;
+  const Image curtain = gfx.load_image("images/curtain.jpg");
+  const Image zumi = gfx.load_image("images/zumi_down_left1.png");
+  const Frame plain = window.draw(curtain);
+
+  gfx.want_pictures(PictureSet::Sharp);
+  // Each picture's texture is made on a step of its own; the set is used only once all are.
+  EXPECT_GE(steps_to_switch(gfx), 3);
+  EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Sharp);
+  EXPECT_TRUE(window.draw(curtain) == file_frame("images@2x/curtain.jpg"));
+  // The image itself is still the game's: its size, and the place it is drawn at, are the plain
+  // picture's.
+  EXPECT_EQ(curtain.w, WIDTH);
+  EXPECT_EQ(curtain.h, HEIGHT);
+
+  // Back to the plain set at once, drawing exactly what it drew before.
+  gfx.want_pictures(PictureSet::Plain);
+  EXPECT_TRUE(gfx.step_pictures());
+  EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Plain);
+  EXPECT_TRUE(window.draw(curtain) == plain);
+  EXPECT_FALSE(gfx.step_pictures());
+}
+
+TEST(PictureSet, APictureLoadedWhileTheSharpSetIsUsedGetsItsSharpTextureToo) {
+  LargeWindow window;
+  Gfx& gfx = window.gfx;
+  gfx.want_pictures(PictureSet::Sharp);
+  EXPECT_EQ(steps_to_switch(gfx), 1);  // nothing loaded yet: at once
+  const Image background = gfx.load_image("images/background.jpg");
+  EXPECT_EQ(gfx.texture_of(background), background.texture.get());  // plain until its turn
+  for (int i = 0; i < 100'000'000 && gfx.texture_of(background) == background.texture.get(); ++i) {
+    EXPECT_FALSE(gfx.step_pictures());  // the set in use stays the sharp one
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(window.draw(background) == file_frame("images@2x/background.jpg"));
+}
+
+TEST(PictureSet, AMissingSharpFileIsNamed) {
+  const std::filesystem::path data = test_support::test_folder("data");
+  std::filesystem::create_directories(data / "images");
+  std::filesystem::copy_file(std::string(BUZZ_DATA_DIR) + "/images/curtain.jpg",
+                             data / "images" / "curtain.jpg");
+  Screen screen(2 * WIDTH, 2 * HEIGHT, colors::Black, data);
+  const Image curtain = screen.gfx.load_image("images/curtain.jpg");
+  screen.gfx.want_pictures(PictureSet::Sharp);
+  try {
+    steps_to_switch(screen.gfx);
+    ADD_FAILURE() << "no error";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("images@2x/curtain.jpg"), std::string::npos) << e.what();
+    EXPECT_EQ(screen.gfx.pictures_in_use(), PictureSet::Plain);
+  }
+}
+
+}  // namespace
+}  // namespace buzz
