@@ -2,8 +2,14 @@
 // of its own (requestAnimationFrame), so nothing here waits. The data folder comes packed with
 // the page and mounted at /data; it is checked against its manifest as on the desktop.
 //
-// The page's address may ask for a recording (?record, for tests; a player needs none): the
-// whole session is recorded as the desktop's --record FILE records it, into the page's memory.
+// The page's address may ask for (for tests and measuring; a player needs none of them):
+//   ?record         a recording: the whole session is recorded as the desktop's --record FILE
+//                   records it, into the page's memory
+//   ?renderer=NAME  SDL's renderer by name (software, opengles2), as SDL_RENDER_DRIVER does on
+//                   the desktop; otherwise the game chooses (software where WebGL is drawn on
+//                   the CPU)
+//   ?frame-log      the desktop's frame log, kept in the page's memory; Module.frameLog() gives
+//                   its text so far
 #include <emscripten.h>
 
 #include <cstdio>
@@ -15,8 +21,10 @@
 #include <string>
 
 #include "app.hpp"
-#include "live_loop.hpp"
 #include "data_check/manifest.hpp"
+#include "frame_log.hpp"
+#include "live_loop.hpp"
+#include "page_pacer.hpp"
 #include "replay/recorder.hpp"
 #include "replay/script_header.hpp"
 #include "shared/game_data.hpp"
@@ -29,6 +37,53 @@ using namespace buzz;
 
 constexpr const char* program = "buzzabout";
 constexpr const char* data_dir = "/data";
+constexpr const char* frame_log_file = "/frame-log.txt";
+
+// What the page's WebGL draws with, asked of a canvas of its own and given up at once: the
+// game's canvas must have no context before the renderer is chosen, as a canvas that had a
+// WebGL context cannot take the 2D one the software renderer draws through.
+EM_JS(void, ask_page_webgl, (char* out, int size), {
+  var name = "";
+  try {
+    var gl = document.createElement("canvas").getContext("webgl");
+    if (gl) {
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+      var lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+    }
+  } catch (e) {
+  }
+  stringToUTF8(name, out, size);
+});
+
+// The software renderer's frames reach the canvas through a 2D context, which SDL asks for at its
+// first present. Asked for here first, as opaque: every pixel of the picture is, and the page
+// composites an opaque canvas without blending it. (Not willReadFrequently: where Chromium draws
+// canvases on SwiftShader, that doubled its GPU process's time.)
+EM_JS(void, prepare_canvas_2d, (), {
+  Module["canvas"].getContext("2d", {alpha : false});
+});
+
+// A parameter of the page's address: 0 when absent, else 1 with its value in `out`.
+EM_JS(int, ask_page_address, (const char* name, char* out, int size), {
+  var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  stringToUTF8(value, out, size);
+  return 1;
+});
+
+std::optional<std::string> page_address(const char* name) {
+  char value[256] = "";
+  if (!ask_page_address(name, value, sizeof value)) return std::nullopt;
+  return std::string(value);
+}
+
+std::string page_webgl() {
+  char name[512] = "";
+  ask_page_webgl(name, sizeof name);
+  return name;
+}
 
 // The page's animation frames pace the game: the frame clock measures the time between them and
 // never sleeps, as a sleep would only hold the whole page up.
@@ -40,15 +95,22 @@ class PagePacedTimer final : public FrameTimer {
 
 std::optional<std::filesystem::path> session_file();
 
-PlatformOptions page_options() { return {.data_dir = data_dir, .page_canvas = true}; }
+// What the page's WebGL draws with, asked once before the first game: every game of the page, and
+// every replay watched, draws on the same canvas with the same renderer.
+std::string page_webgl_name;
+
+PlatformOptions page_options() {
+  return {.data_dir = data_dir, .page_canvas = true, .page_webgl = page_webgl_name};
+}
 
 // Tells the page of a game kept in the ring (web/index.html copies it into the browser's storage).
 void tell_page_kept(const std::string& name, const App& app);
 
 struct Game {
-  explicit Game(std::uint32_t seed)
+  Game(std::uint32_t seed, bool logged)
       : recorder(recorder_options(seed), std::cerr), app(page_options(), seed) {
     app.observer = &recorder;
+    if (logged) frame_log.emplace(frame_log_file);
   }
   // The game in progress is kept too when the page leaves it (for a replay), as on the desktop.
   ~Game() {
@@ -71,7 +133,9 @@ struct Game {
   replay::Recorder recorder;  // before the game, so that whatever stops it, its file has a header
   App app;
   PagePacedTimer timer;
+  std::optional<FrameLog> frame_log;
   std::optional<LiveLoop> loop;  // once start-up is done, as its clock starts then
+  std::optional<FrameLogSession> logging;
 };
 
 // Says what stopped the game where the page shows it (its error output).
@@ -81,16 +145,33 @@ void report(const std::string& message) {
 
 // Lives for as long as the page: the page's loop keeps calling frames after main has returned.
 std::optional<Game> game;
+// The page's frames, whether the live game's or a replay's.
+PagePacer pacer;
+
+// Module.frameLog(): the frame log's text so far, for a test or a benchmark driving the page.
+EM_JS(void, offer_frame_log, (const char* file), {
+  var name = UTF8ToString(file);
+  Module["frameLog"] = function() {
+    Module["_buzz_flush_frame_log"]();
+    return FS.readFile(name, {encoding : "utf8"});
+  };
+});
 
 // The live game from its start-up; false (said) when it cannot start.
 bool start_live_game() {
   try {
-    game.emplace(std::random_device{}());
+    game.emplace(std::random_device{}(), page_address("frame-log").has_value());
+    if (game->app.platform.software_renderer()) prepare_canvas_2d();
     start_up(game->app);
     game->app.pads.start();  // the page's gamepads, as the desktop's
     // Each game starts from a seed of its own, as on the desktop.
+    FrameLog* log = game->frame_log ? &*game->frame_log : nullptr;
     game->loop.emplace(
-        game->app, [] { return std::random_device{}(); }, nullptr, game->timer);
+        game->app, [] { return std::random_device{}(); }, log, game->timer);
+    if (log) {
+      game->logging.emplace(game->app, *log, game->loop->clock());
+      offer_frame_log(frame_log_file);
+    }
     return true;
   } catch (const std::exception& e) {
     report(e.what());
@@ -102,6 +183,8 @@ bool start_live_game() {
 bool step_watching();
 
 void frame() {
+  // On a display faster than 60 Hz only some animation frames run a game frame.
+  if (!pacer.due(emscripten_get_now())) return;
   try {
     if (step_watching()) return;
     if (game->loop->step()) return;
@@ -212,6 +295,10 @@ bool step_watching() {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void buzz_flush_frame_log() {
+  if (game && game->frame_log) game->frame_log->flush();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* buzz_note_track() {
   static std::string text;
   if (!game) return "null";
@@ -282,6 +369,10 @@ int main() {
     report(*problem);
     return 1;
   }
+  if (const auto renderer = page_address("renderer")) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer->c_str());
+  }
+  page_webgl_name = page_webgl();
   if (!start_live_game()) return 1;
   // The page's own frame rate (0), and main returns at once: the page keeps the loop going.
   emscripten_set_main_loop(frame, 0, false);

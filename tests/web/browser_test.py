@@ -173,6 +173,11 @@ class Site:
 class PageInChromium(unittest.TestCase):
     """A site served on 127.0.0.1 and loaded once in headless Chromium for the whole class."""
 
+    # WebGL and everything else Chromium draws (canvas, compositing) on SwiftShader, taken for a
+    # GPU; and more switches of a benchmark's.
+    gpu_args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+    extra_args = []
+
     @classmethod
     def open_page(cls, folder, name, query=""):
         os.makedirs(OUT, exist_ok=True)
@@ -196,10 +201,10 @@ class PageInChromium(unittest.TestCase):
         # as the machine has no GPU; a window whose page holds the canvas at its own size and
         # the line below it.
         cls.web.start(["--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                       "--autoplay-policy=user-gesture-required", "--use-angle=swiftshader",
-                       "--enable-unsafe-swiftshader", f"--user-data-dir={cls.profile}",
+                       "--autoplay-policy=user-gesture-required", *cls.gpu_args,
+                       f"--user-data-dir={cls.profile}",
                        "--window-size=1000,1000", "--hide-scrollbars",
-                       "--force-device-scale-factor=1"])
+                       "--force-device-scale-factor=1"] + cls.extra_args)
         cls.web.s("POST", "/url", {"url": cls.site.url + query})
         cls.canvas = cls.web.element("#canvas")
 
