@@ -30,12 +30,13 @@ title_of() {
   xprop -id "$1" _NET_WM_NAME 2>/dev/null |
     sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
 }
-# Waits up to 20 s for a shown window of the game ($game_pid) titled $1 and prints its id. Only a
+# Waits up to 60 s for a shown window of the game ($game_pid) titled $1 and prints its id. Only a
 # mapped window counts: the game maps its window with its first frame, and a window SDL made and
-# replaced on the way (for another renderer) never is.
+# replaced on the way (for another renderer) never is. The bound is for a game that never shows
+# one: a game under the sanitizers on a busy machine once took more than 20 s to show its first.
 window_titled() {
   local w
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     for w in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null); do
       if [ "$(title_of "$w")" = "$1" ]; then echo "$w"; return 0; fi
     done
