@@ -68,6 +68,16 @@ int steps_to_switch(Gfx& gfx) {
   return 0;
 }
 
+// Steps after a switch until the set left is freed, a texture a step: true if it took no more
+// steps than there are pictures (and one to see that none is left).
+bool steps_to_settle(Gfx& gfx, std::size_t pictures) {
+  for (std::size_t steps = 0; steps <= pictures; ++steps) {
+    if (gfx.pictures_settled()) return true;
+    if (gfx.step_pictures()) ADD_FAILURE() << "switched again";
+  }
+  return gfx.pictures_settled();
+}
+
 // A window of 2000 x 1600 showing the game's 1000 x 800 picture.
 struct LargeWindow : Screen {
   LargeWindow() : Screen(2 * WIDTH, 2 * HEIGHT) {
@@ -98,7 +108,12 @@ TEST(PictureSet, ASwitchDrawsTheSharpFilesPixelsAtTheSamePlaceAndBack) {
   // picture's.
   EXPECT_EQ(curtain.w, WIDTH);
   EXPECT_EQ(curtain.h, HEIGHT);
-  // Only the set in use is held: the plain textures are gone.
+  // Only the set in use is held: the plain textures go, one a step, drawing the same meanwhile.
+  EXPECT_FALSE(gfx.pictures_settled());
+  EXPECT_FALSE(gfx.step_pictures());
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 1u);
+  EXPECT_TRUE(window.draw(curtain) == sharp);
+  EXPECT_TRUE(steps_to_settle(gfx, 1));
   EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 2u);
   EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
   EXPECT_EQ(curtain.texture.get(), nullptr);
@@ -112,9 +127,10 @@ TEST(PictureSet, ASwitchDrawsTheSharpFilesPixelsAtTheSamePlaceAndBack) {
   EXPECT_GE(steps_to_switch(gfx), 2);
   EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Plain);
   EXPECT_TRUE(window.draw(curtain) == plain);
+  EXPECT_TRUE(steps_to_settle(gfx, 2));
   EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 2u);
   EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 0u);
-  EXPECT_FALSE(gfx.step_pictures());
+  EXPECT_TRUE(window.draw(curtain) == plain);
 }
 
 TEST(PictureSet, ThePlainTexturesMadeAgainDrawThePlainFilesPixels) {
@@ -136,6 +152,7 @@ TEST(PictureSet, ThePlainTexturesMadeAgainDrawThePlainFilesPixels) {
   const Frame first = draw(true);
   gfx.want_pictures(PictureSet::Sharp);
   steps_to_switch(gfx);
+  ASSERT_TRUE(steps_to_settle(gfx, 2));
   ASSERT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
   gfx.want_pictures(PictureSet::Plain);
   steps_to_switch(gfx);
@@ -159,7 +176,7 @@ TEST(PictureSet, ASwitchCalledOffOrAnImageGoneMidwayLeavesOnlyTheSetInUse) {
     std::this_thread::yield();
   }
   gfx.want_pictures(PictureSet::Plain);
-  EXPECT_FALSE(gfx.step_pictures());
+  EXPECT_TRUE(steps_to_settle(gfx, 2));
   EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Plain);
   EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 0u);
   EXPECT_TRUE(window.draw(curtain) == plain);
@@ -170,6 +187,7 @@ TEST(PictureSet, ASwitchCalledOffOrAnImageGoneMidwayLeavesOnlyTheSetInUse) {
   EXPECT_FALSE(gfx.step_pictures());
   background.reset();
   steps_to_switch(gfx);
+  EXPECT_TRUE(steps_to_settle(gfx, 1));
   EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 1u);
   EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
   EXPECT_TRUE(window.draw(curtain) == file_frame("images@2x/curtain.jpg"));

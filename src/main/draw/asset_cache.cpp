@@ -166,23 +166,25 @@ bool AssetCache::step_pictures() {
       ++it;
     }
     if (files.empty()) {
-      const bool switched = in_use_ != wanted_;
-      in_use_ = wanted_;
-      // Only the set in use is held.
-      bool freed = loader_ != nullptr;
-      loader_.reset();
+      if (in_use_ != wanted_) {
+        in_use_ = wanted_;
+        loader_.reset();
+        return true;
+      }
+      // Only the set in use is held: the textures of the other are freed one a call, each giving
+      // its memory back (a whole set at once, 180 MB of the sharp one, would be a frame's work).
       for (const auto& [id, picture] : pictures_) {
         const auto textures = picture.textures.lock();
         if (!textures) continue;
-        TexturePtr& other = texture_in(*textures, other_set(in_use_));
-        if (other) {
+        if (TexturePtr& other = texture_in(*textures, other_set(in_use_))) {
           other.reset();
-          freed = true;
+          give_back_freed_memory();
+          return false;
         }
       }
-      if (freed) give_back_freed_memory();
+      loader_.reset();
       settled_ = true;
-      return switched;
+      return false;
     }
     loader_ = std::make_unique<Preloader>(files);
     loader_->no_more();

@@ -53,14 +53,16 @@ class AssetCache {
   // The set of pictures to draw with (picture_set.hpp). Every picture loaded from a file keeps its
   // file's name, and only the set in use is held: a switch makes the other set behind the picture
   // (its files decoded on threads, step_pictures() making one texture a call) while the set in use
-  // is still drawn, uses it from the call after the last picture got its texture, and frees the
-  // textures of the set it left. A picture loaded later gets its texture of the set in use the
-  // same way (it is drawn from its plain one meanwhile).
+  // is still drawn, uses it from the call after the last picture got its texture, and then frees
+  // the textures of the set it left, one a call. A picture loaded later gets its texture of the set
+  // in use the same way (it is drawn from its plain one meanwhile).
   void want_pictures(PictureSet set);
   // One frame's share of that work, after its present: true when the set drawn with changed.
   // Throws AssetError naming a file that does not decode.
   bool step_pictures();
   PictureSet pictures_in_use() const { return in_use_; }
+  // Whether the pictures are as wanted: every one holds its texture of the set in use only.
+  bool pictures_settled() const { return settled_; }
   // How many pictures hold a texture of the set now.
   std::size_t textures_held(PictureSet set) const;
   // The texture an image is drawn from: its picture's texture of the set in use where it has one.
