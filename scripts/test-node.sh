@@ -7,7 +7,10 @@
 #      where a seed places them (the browser's C++ library is libc++, Linux's libstdc++);
 #   2. its screenshots come within the browser test's slack of Linux's: no channel of any
 #      pixel more than 24 levels away (edges blended over alpha differ by a few levels);
-#   3. what goes wrong is said as on Linux: a missing data folder ends with status 1 and names
+#   3. the session the real Linux game recorded (tests/replay/fixtures/linux_session.buzz), and a
+#      copy of it with one line changed, give the Linux driver's JSON byte for byte: a won and a
+#      lost game and every check passed, or the same drift at the same frame;
+#   4. what goes wrong is said as on Linux: a missing data folder ends with status 1 and names
 #      it, a script line that cannot be read ends with status 2 and names its line.
 # Says each driver's time for the recorded runs. Builds what is missing first.
 # Ends with "node: all N checks passed", or names every difference and exits 1.
@@ -101,6 +104,32 @@ for run in $runs; do
 done
 printf '   the recorded runs took %.2f s with the Linux driver, %.2f s with the Node driver\n' \
   "$linux_time" "$node_time"
+
+# The session the real Linux game recorded, as it was and with one line changed: the same JSON
+# from both drivers, byte for byte (states after every check, sounds, the drift line); as it was
+# it holds a won and a lost game and no drift, changed it drifts once, at the next check.
+source "$root/scripts/session-cases.sh"
+echo "== node: the session the Linux game recorded, Linux and Node drivers"
+s="$work/session"
+session_cases "$s/cases"
+for case in $session_case_names; do
+  l="$s/linux/$case" n="$s/node/$case"
+  mkdir -p "$l/home" "$l/state" "$n/home" "$n/state"
+  (cd "$l" && HOME="$l/home" XDG_STATE_HOME="$l/state" "$linux/tools/script/buzzabout-script" \
+    --data "$linux/data" "$s/cases/$case.buzz" > out.jsonl 2> err.txt) ||
+    fail "$case: the Linux driver failed: $(head -c 2000 "$l/err.txt")"
+  (cd "$n" && HOME="$n/home" XDG_STATE_HOME="$n/state" "$node" "$driver_js" \
+    --data "$linux/data" "$s/cases/$case.buzz" > out.jsonl 2> err.txt) ||
+    fail "$case: the Node driver failed: $(head -c 2000 "$n/err.txt")"
+  said=$(session_said "$case" "$l/out.jsonl" "$s/cases")
+  if [ -n "$said" ]; then fail "$case: the Linux driver: $said"; else pass "$case: the Linux driver's JSON is right"; fi
+  if cmp -s "$l/out.jsonl" "$n/out.jsonl"; then
+    pass "$case: Node JSON = the Linux driver's ($(wc -l < "$n/out.jsonl") lines; the last: $(tail -n 1 "$n/out.jsonl" | head -c 60)…)"
+  else
+    fail "$case: Node JSON differs from the Linux driver's ($l/out.jsonl):"
+    diff "$l/out.jsonl" "$n/out.jsonl" | head -c 2000
+  fi
+done
 
 echo "== node: what goes wrong is said"
 e="$work/errors"

@@ -3,9 +3,10 @@
 # takes the Linux driver's pictures of the same states, then loads the site from 127.0.0.1 in
 # headless Chromium and compares (tests/web/browser_test.py), then plays it by touch on an emulated
 # phone and tablet (tests/web/touch_test.py), then plays keys into the page and sets its judging
-# beside the Linux driver's on the page's own frames (tests/web/keys_test.py). The browser's
-# screenshots, the difference figures, the key test's recordings and scores land in
-# build/cross/web/test/.
+# beside the Linux driver's on the page's own frames (tests/web/keys_test.py), then tests the
+# page's replays (tests/web/replays_test.py), then checks the renderer the page chose
+# (tests/web/renderer_test.py). The browser's screenshots, the difference figures, the key test's
+# recordings and scores land in build/cross/web/test/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -26,3 +27,8 @@ cat "$out/chromium/differences.txt"
 /usr/bin/python3 "$root/tests/web/keys_test.py" "$web/site" "$build/tools/script/buzzabout-script" \
   "$build/data" "$out/keys"
 cat "$out/keys/keys.txt"
+# The page's replays: kept, listed, downloaded (and replayed by the Linux driver), watched, refused.
+/usr/bin/python3 "$root/tests/web/replays_test.py" "$web/site" "$out/replays" \
+  "$build/tools/script/buzzabout-script" "$build/data"
+# The renderer the page chose (software where WebGL is drawn on the CPU) and that it plays.
+/usr/bin/python3 "$root/tests/web/renderer_test.py" "$web/site" "$out/renderer"

@@ -3,14 +3,17 @@
 #   1. the Windows driver (SDL's dummy drivers) plays every recorded run of tests/script/recorded/
 #      to the recorded JSON and to the Linux driver's screenshots, byte for byte or at least pixel
 #      for pixel (compare -metric AE = 0);
-#   2. the same from a copy of the game in a folder named in Cyrillic, with a script path and a
+#   2. the session the real Linux game recorded (tests/replay/fixtures/linux_session.buzz), and a
+#      copy of it with one line changed, give the Linux driver's JSON byte for byte: a won and a
+#      lost game and every check passed, or the same drift at the same frame;
+#   3. the same as 1 from a copy of the game in a folder named in Cyrillic, with a script path and a
 #      shots folder named in Cyrillic, finding its data next to the .exe;
-#   3. the Windows game opens its window under Wine on Xvfb and draws the menu: its screenshot
+#   4. the Windows game opens its window under Wine on Xvfb and draws the menu: its screenshot
 #      equals the Linux game's at 1000 x 800; Alt+F4 closes it, and the session it recorded
 #      (--record, to a Cyrillic path) holds the replay header;
-#   4. a copy of the game with one byte of its data changed shows the reason in a box, and ends
+#   5. a copy of the game with one byte of its data changed shows the reason in a box, and ends
 #      with status 1 once the box is closed;
-#   5. with Wine's DPI at 150 % the game's window is sized and drawn in the screen's own pixels,
+#   6. with Wine's DPI at 150 % the game's window is sized and drawn in the screen's own pixels,
 #      with the sharp pictures: its menu equals the Linux game's on the same screen.
 # Builds what is missing first (scripts/cross/windows.sh, pack-windows.sh, the Linux build).
 # Ends with "windows: all N checks passed", or names every difference and exits 1.
@@ -110,6 +113,33 @@ for run in $runs; do
     continue
   fi
   compare_run "$name" "$work/windows/$name"
+done
+
+# The session the real Linux game recorded, as it was and with one line changed: the same JSON
+# from both drivers, byte for byte (states after every check, sounds, the drift line); as it was
+# it holds a won and a lost game and no drift, changed it drifts once, at the next check.
+source "$root/scripts/session-cases.sh"
+echo "== windows: the session the Linux game recorded, Linux and Windows drivers"
+s="$work/session"
+session_cases "$s/cases"
+for case in $session_case_names; do
+  l="$s/linux/$case" w="$s/windows/$case"
+  mkdir -p "$l" "$w"
+  (cd "$l" && "$linux/tools/script/buzzabout-script" --data "$linux/data" \
+    "$s/cases/$case.buzz" > out.jsonl 2> err.txt) ||
+    fail "$case: the Linux driver failed: $(head -c 2000 "$l/err.txt")"
+  (cd "$w" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    wine "$work/game/buzzabout-script.exe" "$(winpath "$s/cases/$case.buzz")" \
+    > out.jsonl 2> err.txt) ||
+    fail "$case: the Windows driver failed: $(head -c 2000 "$w/err.txt")"
+  said=$(session_said "$case" "$l/out.jsonl" "$s/cases")
+  if [ -n "$said" ]; then fail "$case: the Linux driver: $said"; else pass "$case: the Linux driver's JSON is right"; fi
+  if cmp -s "$l/out.jsonl" "$w/out.jsonl"; then
+    pass "$case: Windows JSON = the Linux driver's ($(wc -l < "$w/out.jsonl") lines; the last: $(tail -n 1 "$w/out.jsonl" | head -c 60)…)"
+  else
+    fail "$case: Windows JSON differs from the Linux driver's ($l/out.jsonl):"
+    diff "$l/out.jsonl" "$w/out.jsonl" | head -c 2000
+  fi
 done
 
 echo "== windows: a game folder, a script and a shots folder named in Cyrillic"

@@ -10,7 +10,8 @@
 #       prefix), so a second run, or another clone on the same machine, takes seconds. The
 #       driver's JSON library, header-only, is Debian's nlohmann-json copied into the prefix.
 # game: the game itself, with the native build's data (build/cross/web/game).
-# site: the static site folder build/cross/web/site (index.html, buzzabout.js, .wasm, .data).
+# site: the static site folder build/cross/web/site (index.html, favicon.png, buzzabout.js, .wasm,
+#       .data).
 # driver: the scenario driver for Node.js, from the same build folder as the game
 #       (build/cross/web/game/tools/script/buzzabout-script.js, one file with its WebAssembly
 #       inside; `node buzzabout-script.js --data build/data ...` reads the host's files).
@@ -258,6 +259,8 @@ site() {
   mkdir -p "$out"
   cp "$built/buzzabout.js" "$built/buzzabout.wasm" "$built/buzzabout.data" "$out/"
   cp "$root/web/index.html" "$out/index.html"
+  # The page's icon: the forge's, from the data the game was built with.
+  cp "${BUZZ_BUILD_DIR:-$root/build}/data/icons/hicolor/32x32/apps/buzzabout.png" "$out/favicon.png"
   echo "web: the site is $out (serve it: python3 -m http.server -d $out -b 127.0.0.1 8000)" >&2
 }
 

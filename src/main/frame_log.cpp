@@ -68,6 +68,14 @@ void FrameLog::comment(const std::string& text) {
   write(line.data(), static_cast<int>(line.size()));
 }
 
+void FrameLog::flush() {
+  if (!failed_ && std::fflush(out_) != 0) {
+    failed_ = true;
+    std::fprintf(stderr, "buzzabout: cannot write the frame log %s: %s; going on without it\n",
+                 utf8_of(file_).c_str(), std::strerror(errno));
+  }
+}
+
 void FrameLog::write(const char* line, int length) {
   if (failed_ || length <= 0) return;
   if (std::fwrite(line, 1, static_cast<std::size_t>(length), out_) !=

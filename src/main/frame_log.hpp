@@ -36,6 +36,9 @@ class FrameLog {
   // Milliseconds since SDL started, on the same scale as event timestamps but finer.
   double now_ms() const;
 
+  // What is buffered, written to the file now (a page reads its log while the game runs).
+  void flush();
+
  private:
   void write(const char* line, int length);
 

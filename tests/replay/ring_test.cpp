@@ -29,10 +29,22 @@ TEST(Ring, KeepsTheLastTwentyGamesAndLeavesOtherFilesAlone) {
   std::ofstream(dir / "elsewhere.txt") << "keep me";
   std::ofstream(ring / "notes.txt") << "mine";
   fs::create_symlink(dir / "elsewhere.txt", ring / "2000-01-01T00-00-00-game-001.buzz");
+  // Each game's file is told once it is whole: what it held then is what it holds at the end.
+  std::vector<std::pair<std::string, std::string>> told;
+  options.kept = [&](const std::string& name) { told.emplace_back(name, read_text(ring / name)); };
 
   RecordedPlay play(options);
   give_up_games(play, 22);
   EXPECT_EQ(play.errors.str(), "");
+  ASSERT_EQ(told.size(), 22u);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    char game[32];
+    std::snprintf(game, sizeof game, "game-%03d.buzz", static_cast<int>(i + 1));
+    EXPECT_EQ(told[i].first.substr(20), game);
+    if (i >= 2) {
+      EXPECT_EQ(told[i].second, read_text(ring / told[i].first)) << told[i].first;
+    }
+  }
 
   std::vector<std::string> games;
   for (const fs::path& f : ring_files(ring)) {
@@ -54,6 +66,7 @@ struct FailureCase {
   // A limit on the size of the files this process writes, as a full disk stops them: above each
   // game's own file (about 700 bytes), below the session's after its six games.
   long file_size_limit = 0;
+  int kept = 0;  // the games' files told as whole
 };
 // What gtest prints for a case, and CTest puts in the test's name: its name, not its bytes.
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -95,6 +108,8 @@ TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
     options.ring = dir / "ring";
   }
   if (c.session_file) options.session_file = dir / c.session_file;
+  int kept = 0;
+  options.kept = [&](const std::string&) { ++kept; };
 
   RecordedPlay play(options);
   {
@@ -108,16 +123,18 @@ TEST_P(WriteFailure, IsSaidOnceAndTheGameGoesOn) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("buzzabout: ", 0), 0u) << said;
   EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  EXPECT_EQ(kept, c.kept) << "a game's file told as kept when it was not, or not told";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Recorder, WriteFailure,
-    ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays"},
+    ::testing::Values(FailureCase{"ring_folder_under_a_file", true, nullptr, "cannot keep replays",
+                                  0, 0},
                       FailureCase{"recording_in_a_missing_folder", false, "missing/session.buzz",
-                                  "cannot write the recording"},
+                                  "cannot write the recording", 0, 3},
                       // (--record takes a new file only, so no longer /dev/full itself.)
                       FailureCase{"recording_on_a_full_disk", false, "session.buzz",
-                                  "File too large", 800}),
+                                  "File too large", 800, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 

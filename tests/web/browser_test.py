@@ -147,10 +147,16 @@ class Site:
     """SITE served on a free port of 127.0.0.1, in a thread of this process."""
 
     def __init__(self, folder):
+        # Every request the page made, as (path, status), for the tests that look for a 404.
+        self.requests = requests = []
+
         class Quiet(http.server.SimpleHTTPRequestHandler):
             # .wasm must come as what it is, or the browser will not stream-compile it.
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm"}
+
+            def log_request(self, code="-", size="-"):
+                requests.append((self.path, int(code)))
 
             def log_message(self, *args):
                 pass
@@ -166,6 +172,11 @@ class Site:
 
 class PageInChromium(unittest.TestCase):
     """A site served on 127.0.0.1 and loaded once in headless Chromium for the whole class."""
+
+    # WebGL and everything else Chromium draws (canvas, compositing) on SwiftShader, taken for a
+    # GPU; and more switches of a benchmark's.
+    gpu_args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
+    extra_args = []
 
     @classmethod
     def open_page(cls, folder, name, query=""):
@@ -190,10 +201,10 @@ class PageInChromium(unittest.TestCase):
         # as the machine has no GPU; a window whose page holds the canvas at its own size and
         # the line below it.
         cls.web.start(["--headless=new", "--no-sandbox", "--disable-dev-shm-usage",
-                       "--autoplay-policy=user-gesture-required", "--use-angle=swiftshader",
-                       "--enable-unsafe-swiftshader", f"--user-data-dir={cls.profile}",
+                       "--autoplay-policy=user-gesture-required", *cls.gpu_args,
+                       f"--user-data-dir={cls.profile}",
                        "--window-size=1000,1000", "--hide-scrollbars",
-                       "--force-device-scale-factor=1"])
+                       "--force-device-scale-factor=1"] + cls.extra_args)
         cls.web.s("POST", "/url", {"url": cls.site.url + query})
         cls.canvas = cls.web.element("#canvas")
 

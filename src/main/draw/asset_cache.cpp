@@ -14,7 +14,23 @@
 namespace buzz {
 
 AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir)
-    : renderer_(renderer), data_dir_(std::move(data_dir)) {}
+    : renderer_(renderer), data_dir_(std::move(data_dir)) {
+  // The software renderer draws into its window's surface. Where that is laid out blue first
+  // (the browser's canvas, XBGR8888, where the desktop's windows are XRGB8888), pictures in the
+  // same order are plain copies and SDL's same-order blend loop instead of a swap per pixel.
+  // (The window's own pixel format is the display's; the surface is what the renderer draws on.)
+  SDL_RendererInfo info;
+  SDL_Window* window = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+  const SDL_Surface* drawn_on =
+      window && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0
+          ? SDL_GetWindowSurface(window)
+          : nullptr;
+  if (drawn_on && drawn_on->format->format == SDL_PIXELFORMAT_BGR888) {
+    opaque_layout_ = SDL_PIXELFORMAT_BGR888;
+    binary_alpha_layout_ = SDL_PIXELFORMAT_ABGR8888;
+  }
+}
 
 std::string AssetCache::path(const std::string& relative) const {
   return utf8_of(data_dir_ / relative);
@@ -57,11 +73,16 @@ Image AssetCache::make_image(SDL_Surface* surface, const std::string& what) {
   // A picture whose every pixel is either opaque or clear is handed over as ARGB8888: the software
   // renderer's window is XRGB8888, and between those two SDL blends with its fast SIMD loop. It
   // draws the same pixels as the generic loop other layouts get only where alpha is 0 or 255, so
-  // pictures with soft edges keep their layout.
-  SurfacePtr argb;
-  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && only_clear_or_opaque(surface)) {
-    argb.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (argb) surface = argb.get();
+  // pictures with soft edges keep their layout. (On a window laid out blue first, the same with
+  // blue first; and an opaque picture in the window's own layout, which converting it to is exact.)
+  SurfacePtr laid_out;
+  const bool opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
+  if (opaque ? opaque_layout_ != SDL_PIXELFORMAT_RGB888 && surface->format->BytesPerPixel >= 3 &&
+                   surface->format->format != opaque_layout_
+             : surface->format->format != binary_alpha_layout_ && only_clear_or_opaque(surface)) {
+    laid_out.reset(
+        SDL_ConvertSurfaceFormat(surface, opaque ? opaque_layout_ : binary_alpha_layout_, 0));
+    if (laid_out) surface = laid_out.get();
   }
   image.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
   if (!image.texture) {

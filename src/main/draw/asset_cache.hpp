@@ -74,6 +74,10 @@ class AssetCache {
 
   SDL_Renderer* renderer_;
   std::filesystem::path data_dir_;
+  // The layouts pictures are handed to the renderer in: an opaque one's, and one's whose every
+  // pixel is clear or opaque (see make_image).
+  Uint32 opaque_layout_ = SDL_PIXELFORMAT_RGB888;
+  Uint32 binary_alpha_layout_ = SDL_PIXELFORMAT_ARGB8888;
   Preloader* preloader_ = nullptr;
   std::uint64_t images_made_ = 0;
   std::map<std::string, std::shared_ptr<const Image>> images_;

@@ -122,16 +122,19 @@ Platform::Platform(const PlatformOptions& options)
     // otherwise hand them to OpenGL, which costs more than the drawing when OpenGL itself runs
     // on the CPU. (SDL_FRAMEBUFFER_ACCELERATION set by the player still decides.)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    // OpenGL on a software rasteriser draws the same pictures several times slower than SDL's
-    // software renderer (docs/PERFORMANCE.md): there the software renderer is used.
-    // (A renderer the player named in SDL_RENDER_DRIVER is kept.)
-    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (!chosen && without_graphics_device()) {
-      renderer_note_ = "software (no graphics device here: OpenGL would draw on the CPU)";
+    // OpenGL (or WebGL) on a software rasteriser draws the same pictures several times slower
+    // than SDL's software renderer (docs/PERFORMANCE.md): there the software renderer is used.
+    const RendererChoice choice =
+        choose_renderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr, options.page_canvas,
+                        options.page_webgl, !without_graphics_device());
+    if (choice.software) {
+      renderer_note_ = "software (";
+      renderer_note_ += choice.why;
+      renderer_note_ += ")";
     } else {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
-      const std::string gl = renderer_ ? gl_renderer_name(renderer_.get()) : "";
-      if (!chosen && is_software_rasteriser(gl)) {
+      const std::string gl = renderer_ && choice.check_gl ? gl_renderer_name(renderer_.get()) : "";
+      if (is_software_rasteriser(gl)) {
         renderer_.reset();
         renderer_note_ = "software (OpenGL here is " + gl + ", a software rasteriser)";
       }
@@ -204,10 +207,26 @@ bool Platform::vsync() const {
 }
 
 bool is_software_rasteriser(std::string_view gl_renderer) {
-  for (const std::string_view name : {"llvmpipe", "softpipe", "swrast"}) {
+  for (const std::string_view name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"}) {
     if (gl_renderer.find(name) != std::string_view::npos) return true;
   }
   return false;
+}
+
+RendererChoice choose_renderer(bool named, bool page_canvas, std::string_view page_webgl,
+                               bool graphics_device) {
+  if (named) return {};
+  if (page_canvas) {
+    if (!is_software_rasteriser(page_webgl)) return {};
+    RendererChoice software{.software = true, .why = "WebGL here is "};
+    software.why += page_webgl;
+    software.why += ", drawn on the CPU";
+    return software;
+  }
+  if (!graphics_device) {
+    return {.software = true, .why = "no graphics device here: OpenGL would draw on the CPU"};
+  }
+  return {.check_gl = true, .why = ""};
 }
 
 std::string Platform::renderer_name() const {

@@ -19,6 +19,10 @@ struct PlatformOptions {
   bool fullscreen = false;  // --fullscreen
   // A browser page's canvas: a window of the picture's own size, which the page scales.
   bool page_canvas = false;
+  // What the page's WebGL draws with (WEBGL_debug_renderer_info's unmasked renderer, asked of a
+  // canvas of its own before the game's canvas has any context); empty where the browser does
+  // not say.
+  std::string page_webgl = {};
 };
 
 // One started SDL library: SDL itself, SDL_image or SDL_ttf. Each quits in its
@@ -85,7 +89,23 @@ class Platform {
   std::string renderer_note_;
 };
 
-// Whether an OpenGL renderer's name (GL_RENDERER) is one of Mesa's rasterisers on the CPU.
+// Whether an OpenGL or WebGL renderer's name (GL_RENDERER, WebGL's unmasked renderer) is a
+// rasteriser on the CPU: one of Mesa's, Chromium's SwiftShader, a driver that says "Software".
 bool is_software_rasteriser(std::string_view gl_renderer);
+
+// How the game gets its renderer, decided before any is made.
+struct RendererChoice {
+  // SDL's software renderer at once (on a page: drawn into the canvas through a 2D context).
+  bool software = false;
+  // Otherwise the accelerated one, then its GL_RENDERER read: on a software rasteriser it is
+  // given up for the software renderer. Never on a page: a canvas that had a WebGL context
+  // cannot take a 2D one.
+  bool check_gl = false;
+  std::string why;  // said beside "software" in the frame log where the game chose it
+};
+// `named`: a renderer named in SDL_RENDER_DRIVER (kept, whatever it is); `graphics_device`: the
+// machine has a device OpenGL could draw with (false: only a rasteriser on the CPU).
+RendererChoice choose_renderer(bool named, bool page_canvas, std::string_view page_webgl,
+                               bool graphics_device);
 
 }  // namespace buzz

@@ -61,45 +61,49 @@ bool ReplayPlayer::wait_until(Uint64 deadline, const std::function<bool()>& stop
   }
 }
 
+int ReplayPlayer::take(const script::Command& command, double& dt) {
+  using Kind = script::Command::Kind;
+  switch (command.kind) {
+    case Kind::Dt:
+      dt = command.seconds;
+      break;
+    case Kind::Event:
+      hand_input(app_, command.input);
+      break;
+    case Kind::SetUp:
+      command.set_up(app_);
+      break;
+    case Kind::Frames:
+      return command.count;
+    case Kind::Check: {
+      Drift drift;
+      if (drift_.compare(app_, command, drift)) warn(drift_text(drift));
+      break;
+    }
+    case Kind::Nothing:
+    case Kind::Shot:
+    case Kind::State:
+      break;  // the driver's instruments; nothing to watch
+  }
+  return 0;
+}
+
 ReplayEnd ReplayPlayer::play(script::CommandStream& commands, const std::function<bool()>& stop,
                              double hold_seconds) {
-  using Kind = script::Command::Kind;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   double dt = 1.0 / 60.0;
   Uint64 deadline = SDL_GetPerformanceCounter();
   while (const std::optional<script::Command> next = commands.next()) {
-    const script::Command& command = *next;
-    switch (command.kind) {
-      case Kind::Dt:
-        dt = command.seconds;
-        break;
-      case Kind::Event:
-        hand_input(app_, command.input);
-        break;
-      case Kind::SetUp:
-        command.set_up(app_);
-        break;
-      case Kind::Frames:
-        for (int i = 0; i < command.count; ++i) {
-          // The recorded pace: each frame when its time has passed. A replay that fell behind
-          // (a slow machine) does not rush to catch up.
-          deadline += static_cast<Uint64>(dt * static_cast<double>(freq));
-          const Uint64 now = SDL_GetPerformanceCounter();
-          if (now > deadline + freq / 4) deadline = now;
-          if (!wait_until(deadline, stop)) return ReplayEnd::Stopped;
-          run_frame(app_, dt);
-          if (!app_.running) return ReplayEnd::Finished;  // the recorded close
-        }
-        break;
-      case Kind::Check: {
-        Drift drift;
-        if (drift_.compare(app_, command, drift)) warn(drift_text(drift));
-        break;
-      }
-      case Kind::Nothing:
-      case Kind::Shot:
-      case Kind::State:
-        break;  // the driver's instruments; nothing to watch
+    const int frames = take(*next, dt);
+    for (int i = 0; i < frames; ++i) {
+      // The recorded pace: each frame when its time has passed. A replay that fell behind (a slow
+      // machine) does not rush to catch up.
+      deadline += static_cast<Uint64>(dt * static_cast<double>(freq));
+      const Uint64 now = SDL_GetPerformanceCounter();
+      if (now > deadline + freq / 4) deadline = now;
+      if (!wait_until(deadline, stop)) return ReplayEnd::Stopped;
+      run_frame(app_, dt);
+      if (!app_.running) return ReplayEnd::Finished;  // the recorded close
     }
   }
   const Uint64 end = SDL_GetPerformanceCounter() + static_cast<Uint64>(hold_seconds * freq);

@@ -37,6 +37,14 @@ class ReplayPlayer : public FrameObserver {
   // The watcher's own keys and mouse never reach the recorded game: Escape and the window's
   // close end the replay.
   bool keeps_window_input(const Input& input) override;
+  // Escape or the window's close was heard (a host that runs the frames itself asks).
+  bool stopped() const { return stopped_; }
+  // One command of the recording, done as play() does it: a frame time kept in `dt`, an event
+  // handed to the game for its next frame, a set-up run, a check compared (warn says the first
+  // that fails); the driver's instruments passed over. Returns the number of frames a `frames`
+  // command asks for, which the caller runs at their pace (a host that owns the loop, the page),
+  // else 0.
+  int take(const script::Command& command, double& dt);
 
   // Where a warning goes as the replay plays on (the first check it does not pass): stderr in
   // the game.

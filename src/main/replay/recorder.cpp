@@ -267,6 +267,7 @@ void Recorder::end_game() {
       // set back a little makes the new ones look older than the last ones before it).
       played_.push_back(game_file_);
       if (played_.size() > options_.ring_size) played_.erase(played_.begin());
+      if (options_.kept) options_.kept(game_file_);
       try {
         prune_ring(*options_.ring, options_.ring_size, played_);
       } catch (const std::exception&) {

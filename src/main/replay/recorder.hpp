@@ -45,6 +45,9 @@ struct RecorderOptions {
   std::function<std::time_t()> now = [] { return std::time(nullptr); };
   // How bytes reach a file (write_all; a test's own stands in for a disk that fills up).
   std::function<int(int fd, std::string_view bytes)> write = write_all;
+  // Told the name of each game's file in the ring once it is whole and closed (the browser's
+  // page keeps a copy in its own storage then); not for a file whose writing failed.
+  std::function<void(const std::string& name)> kept = {};
 };
 
 // `--record FILE` names a file that is there already: nothing is written to it.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "shared/utf8.hpp"
@@ -36,13 +37,28 @@ std::from_chars_result read_double(const char* first, const char* last, double& 
   return {first + (end - text.c_str()), std::errc{}};
 }
 
-// The shortest text that reads back as the same number.
+// The shortest text that reads back as the same number, as to_chars writes it: the fewest
+// significant digits that read back, in fixed notation unless the scientific one is shorter
+// (60, not 6e+01; 1e+20 and 0.001 as those).
 std::to_chars_result write_double(char* first, char* last, double value) {
-  const int room = static_cast<int>(last - first);
+  const std::size_t room = static_cast<std::size_t>(last - first);
   for (int digits = 1; digits <= 17; ++digits) {
-    const int n = std::snprintf(first, static_cast<std::size_t>(room), "%.*g", digits, value);
-    if (n < 0 || n >= room) return {last, std::errc::value_too_large};
-    if (digits == 17 || std::strtod(first, nullptr) == value) return {first + n, std::errc{}};
+    char scientific[32];
+    const int s = std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
+    if (s < 0 || static_cast<std::size_t>(s) >= sizeof scientific) break;
+    if (digits < 17 && std::strtod(scientific, nullptr) != value) continue;
+    const char* e = std::strchr(scientific, 'e');
+    const int exponent = e ? std::atoi(e + 1) : 0;
+    // A double's fixed notation is at most 309 digits before the point and 17 + 308 after.
+    char fixed[700];
+    const int f = std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent),
+                                value);
+    const bool use_fixed = f > 0 && static_cast<std::size_t>(f) < sizeof fixed && f <= s;
+    const char* text = use_fixed ? fixed : scientific;
+    const std::size_t n = static_cast<std::size_t>(use_fixed ? f : s);
+    if (n > room) break;
+    std::memcpy(first, text, n);
+    return {first + n, std::errc{}};
   }
   return {last, std::errc::value_too_large};
 }

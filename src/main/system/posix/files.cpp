@@ -111,6 +111,9 @@ int make_folders(const std::filesystem::path& dir, int mode) {
   std::filesystem::path at;
   for (const std::filesystem::path& part : dir) {
     at /= part;
+    // The root is always there; the browser's file system refuses to make it (EINVAL), where
+    // Linux says it exists.
+    if (at == at.root_path()) continue;
     if (::mkdir(at.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return errno;
   }
   struct stat st {};
