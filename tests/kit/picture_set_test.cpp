@@ -68,6 +68,16 @@ int steps_to_switch(Gfx& gfx) {
   return 0;
 }
 
+// Steps after a switch until the set left is freed, a texture a step: true if it took no more
+// steps than there are pictures (and one to see that none is left).
+bool steps_to_settle(Gfx& gfx, std::size_t pictures) {
+  for (std::size_t steps = 0; steps <= pictures; ++steps) {
+    if (gfx.pictures_settled()) return true;
+    if (gfx.step_pictures()) ADD_FAILURE() << "switched again";
+  }
+  return gfx.pictures_settled();
+}
+
 // A window of 2000 x 1600 showing the game's 1000 x 800 picture.
 struct LargeWindow : Screen {
   LargeWindow() : Screen(2 * WIDTH, 2 * HEIGHT) {
@@ -87,23 +97,100 @@ TEST(PictureSet, ASwitchDrawsTheSharpFilesPixelsAtTheSamePlaceAndBack) {
   const Image curtain = gfx.load_image("images/curtain.jpg");
   const Image zumi = gfx.load_image("images/zumi_down_left1.png");
   const Frame plain = window.draw(curtain);
+  const Frame sharp = file_frame("images@2x/curtain.jpg");
 
   gfx.want_pictures(PictureSet::Sharp);
   // Each picture's texture is made on a step of its own; the set is used only once all are.
   EXPECT_GE(steps_to_switch(gfx), 3);
   EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Sharp);
-  EXPECT_TRUE(window.draw(curtain) == file_frame("images@2x/curtain.jpg"));
+  EXPECT_TRUE(window.draw(curtain) == sharp);
   // The image itself is still the game's: its size, and the place it is drawn at, are the plain
   // picture's.
   EXPECT_EQ(curtain.w, WIDTH);
   EXPECT_EQ(curtain.h, HEIGHT);
+  // Only the set in use is held: the plain textures go, one a step, drawing the same meanwhile.
+  EXPECT_FALSE(gfx.pictures_settled());
+  EXPECT_FALSE(gfx.step_pictures());
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 1u);
+  EXPECT_TRUE(window.draw(curtain) == sharp);
+  EXPECT_TRUE(steps_to_settle(gfx, 1));
+  EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 2u);
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
+  EXPECT_EQ(curtain.texture.get(), nullptr);
+  EXPECT_EQ(zumi.texture.get(), nullptr);
 
-  // Back to the plain set at once, drawing exactly what it drew before.
+  // Back to the plain set: made again behind the picture, the sharp one drawn until it is ready.
   gfx.want_pictures(PictureSet::Plain);
-  EXPECT_TRUE(gfx.step_pictures());
+  EXPECT_FALSE(gfx.step_pictures());
+  EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Sharp);
+  EXPECT_TRUE(window.draw(curtain) == sharp);
+  EXPECT_GE(steps_to_switch(gfx), 2);
   EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Plain);
   EXPECT_TRUE(window.draw(curtain) == plain);
+  EXPECT_TRUE(steps_to_settle(gfx, 2));
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 2u);
+  EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 0u);
+  EXPECT_TRUE(window.draw(curtain) == plain);
+}
+
+TEST(PictureSet, ThePlainTexturesMadeAgainDrawThePlainFilesPixels) {
+  // The game's own window size, where a plain picture is its file's pixels, whatever layout its
+  // texture was given when it was made again.
+  Screen screen(WIDTH, HEIGHT);
+  Gfx& gfx = screen.gfx;
+  const Image menu = gfx.load_image("images/main_menu.jpg");
+  const Image zumi = gfx.load_image("images/zumi_down_left1.png");
+  const auto draw = [&](bool with_zumi) {
+    screen.clear();
+    gfx.draw(menu, 0, 0);
+    if (with_zumi) gfx.draw(zumi, 100, 200);
+    gfx.send_frame();
+    return screen.read();
+  };
+  const Frame menu_file = file_frame("images/main_menu.jpg");
+  ASSERT_TRUE(draw(false) == menu_file);
+  const Frame first = draw(true);
+  gfx.want_pictures(PictureSet::Sharp);
+  steps_to_switch(gfx);
+  ASSERT_TRUE(steps_to_settle(gfx, 2));
+  ASSERT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
+  gfx.want_pictures(PictureSet::Plain);
+  steps_to_switch(gfx);
+  EXPECT_NE(menu.texture.get(), nullptr);
+  EXPECT_TRUE(draw(false) == menu_file);
+  EXPECT_TRUE(draw(true) == first);
+}
+
+TEST(PictureSet, ASwitchCalledOffOrAnImageGoneMidwayLeavesOnlyTheSetInUse) {
+  LargeWindow window;
+  Gfx& gfx = window.gfx;
+  const Image curtain = gfx.load_image("images/curtain.jpg");
+  auto background = std::make_unique<Image>(gfx.load_image("images/background.jpg"));
+  const Frame plain = window.draw(curtain);
+
+  // Up, and down again before the sharp set is all made: it is never used, and what was made of
+  // it is freed.
+  gfx.want_pictures(PictureSet::Sharp);
+  while (gfx.textures_held(PictureSet::Sharp) == 0) {
+    ASSERT_FALSE(gfx.step_pictures());
+    std::this_thread::yield();
+  }
+  gfx.want_pictures(PictureSet::Plain);
+  EXPECT_TRUE(steps_to_settle(gfx, 2));
+  EXPECT_EQ(gfx.pictures_in_use(), PictureSet::Plain);
+  EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 0u);
+  EXPECT_TRUE(window.draw(curtain) == plain);
+
+  // Up again, an image dropped while its sharp texture is on its way: the switch still comes,
+  // with the textures of the pictures that are left.
+  gfx.want_pictures(PictureSet::Sharp);
   EXPECT_FALSE(gfx.step_pictures());
+  background.reset();
+  steps_to_switch(gfx);
+  EXPECT_TRUE(steps_to_settle(gfx, 1));
+  EXPECT_EQ(gfx.textures_held(PictureSet::Sharp), 1u);
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
+  EXPECT_TRUE(window.draw(curtain) == file_frame("images@2x/curtain.jpg"));
 }
 
 TEST(PictureSet, APictureLoadedWhileTheSharpSetIsUsedGetsItsSharpTextureToo) {
@@ -118,6 +205,9 @@ TEST(PictureSet, APictureLoadedWhileTheSharpSetIsUsedGetsItsSharpTextureToo) {
     std::this_thread::yield();
   }
   EXPECT_TRUE(window.draw(background) == file_frame("images@2x/background.jpg"));
+  // And then holds only that.
+  EXPECT_EQ(background.texture.get(), nullptr);
+  EXPECT_EQ(gfx.textures_held(PictureSet::Plain), 0u);
 }
 
 TEST(PictureSet, AMissingSharpFileIsNamed) {

@@ -102,7 +102,11 @@ Image AssetCache::load_image(const std::string& relative) {
   const std::string file = path(relative);
   SurfacePtr surface = decoded(file);
   Image image = make_image(surface.get(), file);
-  if (!sharp_file(relative).empty()) picture_files_.emplace(image.id, relative);
+  if (!sharp_file(relative).empty()) {
+    pictures_.emplace(image.id, Picture{relative, image.texture.shared()});
+    // It may need its texture of the set in use.
+    settled_ = false;
+  }
   return image;
 }
 
@@ -118,51 +122,100 @@ void give_back_freed_memory() {
 
 }  // namespace
 
-SDL_Texture* AssetCache::texture_of(const Image& image) const {
-  if (sharp_on_) {
-    const auto it = sharp_.find(image.id);
-    if (it != sharp_.end()) return it->second.get();
+namespace {
+
+TexturePtr& texture_in(ImageTextures& textures, PictureSet set) {
+  return set == PictureSet::Sharp ? textures.sharp : textures.plain;
+}
+
+PictureSet other_set(PictureSet set) {
+  return set == PictureSet::Sharp ? PictureSet::Plain : PictureSet::Sharp;
+}
+
+// A plain picture's file in the set.
+std::string file_in(PictureSet set, const std::string& relative) {
+  return set == PictureSet::Sharp ? sharp_file(relative) : relative;
+}
+
+}  // namespace
+
+void AssetCache::want_pictures(PictureSet set) {
+  if (set == wanted_) return;
+  wanted_ = set;
+  settled_ = false;
+}
+
+std::size_t AssetCache::textures_held(PictureSet set) const {
+  std::size_t held = 0;
+  for (const auto& [id, picture] : pictures_) {
+    if (const auto textures = picture.textures.lock(); textures && texture_in(*textures, set)) ++held;
   }
-  return image.texture.get();
+  return held;
+}
+
+SDL_Texture* AssetCache::texture_of(const Image& image) const {
+  ImageTextures* textures = image.texture.shared().get();
+  if (!textures) return nullptr;
+  // A picture without its texture of the set in use has only the other (loaded since the switch,
+  // or drawn from the set in use until the other set is all made).
+  if (SDL_Texture* in_use = texture_in(*textures, in_use_).get()) return in_use;
+  return texture_in(*textures, other_set(in_use_)).get();
 }
 
 bool AssetCache::step_pictures() {
-  if (wanted_ == PictureSet::Plain) {
-    const bool was_sharp = sharp_on_;
-    sharp_on_ = false;
-    if (!sharp_.empty() || sharp_loader_) {
-      sharp_pending_.clear();
-      sharp_loader_.reset();
-      sharp_.clear();
-      give_back_freed_memory();
-    }
-    return was_sharp;
+  if (loader_ && making_ != wanted_) {
+    // The other set is wanted again before this one was all made: what was made of it is freed
+    // once the pictures settle.
+    pending_.clear();
+    loader_.reset();
+    give_back_freed_memory();
   }
-  if (sharp_pending_.empty()) {
-    if (sharp_on_ && sharp_.size() == picture_files_.size()) return false;
-    // Every picture without its sharp texture yet, handed to the loader's threads in one go.
+  if (pending_.empty()) {
+    if (settled_) return false;
+    // Every picture without its texture of the wanted set, handed to the loader's threads in one go.
     std::vector<std::string> files;
-    for (const auto& [id, relative] : picture_files_) {
-      if (sharp_.contains(id)) continue;
-      sharp_pending_.emplace_back(id, relative);
-      files.push_back(path(sharp_file(relative)));
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+      const auto textures = it->second.textures.lock();
+      if (!textures) {
+        it = pictures_.erase(it);
+        continue;
+      }
+      if (!texture_in(*textures, wanted_)) {
+        pending_.emplace_back(it->first, path(file_in(wanted_, it->second.file)));
+        files.push_back(pending_.back().second);
+      }
+      ++it;
     }
     if (files.empty()) {
-      const bool loaded = sharp_loader_ != nullptr;
-      sharp_loader_.reset();
-      if (loaded) give_back_freed_memory();
-      const bool was_sharp = sharp_on_;
-      sharp_on_ = true;
-      return !was_sharp;
+      if (in_use_ != wanted_) {
+        in_use_ = wanted_;
+        loader_.reset();
+        return true;
+      }
+      // Only the set in use is held: the textures of the other are freed one a call, each giving
+      // its memory back (a whole set at once, 180 MB of the sharp one, would be a frame's work).
+      for (const auto& [id, picture] : pictures_) {
+        const auto textures = picture.textures.lock();
+        if (!textures) continue;
+        if (TexturePtr& other = texture_in(*textures, other_set(in_use_))) {
+          other.reset();
+          give_back_freed_memory();
+          return false;
+        }
+      }
+      loader_.reset();
+      settled_ = true;
+      return false;
     }
-    sharp_loader_ = std::make_unique<Preloader>(files);
-    sharp_loader_->no_more();
+    loader_ = std::make_unique<Preloader>(files);
+    loader_->no_more();
+    making_ = wanted_;
   }
-  const std::string file = path(sharp_file(sharp_pending_.front().second));
+  const std::string file = pending_.front().second;
   // A picture no worker has finished waits for a later frame; without workers (the browser, a
   // build without threads) this frame decodes it.
-  if (sharp_loader_->workers() > 0 && !sharp_loader_->ready(file)) return false;
-  std::optional<SurfacePtr> surface = sharp_loader_->take_picture(file);
+  if (loader_->workers() > 0 && !loader_->ready(file)) return false;
+  std::optional<SurfacePtr> surface = loader_->take_picture(file);
   SurfacePtr decoded_here;
   SDL_Surface* pixels = nullptr;
   if (surface) {
@@ -171,9 +224,15 @@ bool AssetCache::step_pictures() {
     decoded_here = load_surface(file);
     pixels = decoded_here.get();
   }
-  Image sharp = make_image(pixels, file);
-  sharp_.emplace(sharp_pending_.front().first, std::move(sharp.texture));
-  sharp_pending_.pop_front();
+  Image made = make_image(pixels, file);
+  const auto picture = pictures_.find(pending_.front().first);
+  pending_.pop_front();
+  if (picture == pictures_.end()) return false;
+  const auto textures = picture->second.textures.lock();
+  if (!textures) return false;  // its last image went meanwhile
+  texture_in(*textures, making_) = std::move(made.texture.shared()->plain);
+  // A picture loaded while this set is in use: it now has its texture of it, and needs no other.
+  if (making_ == in_use_) texture_in(*textures, other_set(in_use_)).reset();
   return false;
 }
 

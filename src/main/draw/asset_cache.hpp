@@ -51,16 +51,21 @@ class AssetCache {
   void use_preloader(Preloader* preloader) { preloader_ = preloader; }
 
   // The set of pictures to draw with (picture_set.hpp). Every picture loaded from a file keeps its
-  // file's name; the sharp set is made behind the picture: its files are decoded on threads and
-  // step_pictures() makes one texture a call, and the set is used from the call after the last
-  // picture got its sharp texture (pictures loaded later get theirs the same way). The plain set
-  // is used again at once, and the sharp textures are freed.
-  void want_pictures(PictureSet set) { wanted_ = set; }
+  // file's name, and only the set in use is held: a switch makes the other set behind the picture
+  // (its files decoded on threads, step_pictures() making one texture a call) while the set in use
+  // is still drawn, uses it from the call after the last picture got its texture, and then frees
+  // the textures of the set it left, one a call. A picture loaded later gets its texture of the set
+  // in use the same way (it is drawn from its plain one meanwhile).
+  void want_pictures(PictureSet set);
   // One frame's share of that work, after its present: true when the set drawn with changed.
-  // Throws AssetError naming a sharp file that does not decode.
+  // Throws AssetError naming a file that does not decode.
   bool step_pictures();
-  PictureSet pictures_in_use() const { return sharp_on_ ? PictureSet::Sharp : PictureSet::Plain; }
-  // The texture an image is drawn from: its picture's sharp one while that set is in use.
+  PictureSet pictures_in_use() const { return in_use_; }
+  // Whether the pictures are as wanted: every one holds its texture of the set in use only.
+  bool pictures_settled() const { return settled_; }
+  // How many pictures hold a texture of the set now.
+  std::size_t textures_held(PictureSet set) const;
+  // The texture an image is drawn from: its picture's texture of the set in use where it has one.
   SDL_Texture* texture_of(const Image& image) const;
 
  private:
@@ -76,15 +81,22 @@ class AssetCache {
   Preloader* preloader_ = nullptr;
   std::uint64_t images_made_ = 0;
   std::map<std::string, std::shared_ptr<const Image>> images_;
-  // The file of every picture loaded from one, by its image's number.
-  std::map<std::uint64_t, std::string> picture_files_;
+  // Every picture loaded from a file, by its image's number: its file in the plain set, and its
+  // textures while an image still holds them.
+  struct Picture {
+    std::string file;
+    std::weak_ptr<ImageTextures> textures;
+  };
+  std::map<std::uint64_t, Picture> pictures_;
   PictureSet wanted_ = PictureSet::Plain;
-  bool sharp_on_ = false;
-  // The sharp textures made so far (all of them while the set is in use), by the plain image's
-  // number; the pictures still to make, in the order their files were handed to the loader.
-  std::map<std::uint64_t, TexturePtr> sharp_;
-  std::deque<std::pair<std::uint64_t, std::string>> sharp_pending_;
-  std::unique_ptr<Preloader> sharp_loader_;
+  PictureSet in_use_ = PictureSet::Plain;
+  // Every picture has its texture of the set in use, none of the other, and that set is wanted.
+  bool settled_ = true;
+  // The textures being made, of the set `making_`: the pictures still to make (number and file),
+  // in the order their files were handed to the loader.
+  PictureSet making_ = PictureSet::Plain;
+  std::deque<std::pair<std::uint64_t, std::string>> pending_;
+  std::unique_ptr<Preloader> loader_;
   std::map<int, FontPtr> fonts_;
   // Rendered texts by (text, size, colour); looked up with a view of the text, so a hit
   // allocates nothing.

@@ -66,6 +66,8 @@ class Gfx {
   // The set of pictures (AssetCache::want_pictures).
   void want_pictures(PictureSet set) { assets_.want_pictures(set); }
   PictureSet pictures_in_use() const { return assets_.pictures_in_use(); }
+  std::size_t textures_held(PictureSet set) const { return assets_.textures_held(set); }
+  bool pictures_settled() const { return assets_.pictures_settled(); }
   SDL_Texture* texture_of(const Image& image) const { return assets_.texture_of(image); }
   // A frame's share of a switch of sets; on the switch the next frame is drawn whole, and the
   // pictures scaled for the window are made afresh from the set now in use.

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,9 +64,39 @@ ChunkPtr load_chunk(const std::string& path);
 // for one device and half for another.
 std::unique_lock<std::mutex> hold_sound_decoding();
 
+// The textures of one image: its own, and for a picture loaded from a file its sharp one
+// (picture_set.hpp). Shared between the image and the AssetCache that made it, which holds only the
+// set in use: it frees the textures of the other set and makes them again when that set comes
+// back. Both go with the last image that holds them.
+struct ImageTextures {
+  TexturePtr plain;
+  TexturePtr sharp;
+};
+
+// An image's hold on its textures. get() is its own texture (for a picture, the plain one: null
+// while only the sharp set is held); it tests true while the image has any texture to draw from.
+class ImageTexture {
+ public:
+  SDL_Texture* get() const { return textures_ ? textures_->plain.get() : nullptr; }
+  explicit operator bool() const { return textures_ && (textures_->plain || textures_->sharp); }
+  bool operator==(std::nullptr_t) const { return !*this; }
+  // The image's own texture from now on (null: none), no longer shared with anyone.
+  void reset(SDL_Texture* texture = nullptr) {
+    textures_.reset();
+    if (texture) {
+      textures_ = std::make_shared<ImageTextures>();
+      textures_->plain.reset(texture);
+    }
+  }
+  const std::shared_ptr<ImageTextures>& shared() const { return textures_; }
+
+ private:
+  std::shared_ptr<ImageTextures> textures_;
+};
+
 // An image ready to draw: its texture, its number and its size.
 struct Image {
-  TexturePtr texture;
+  ImageTexture texture;
   // Numbered when the texture is made (AssetCache::make_image), and no other image of that cache
   // ever gets the number: the same number means the same pixels, where the same texture address
   // does not (a new texture may sit where a freed one was). 0: no texture.
