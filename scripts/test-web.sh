@@ -5,8 +5,10 @@
 # phone and tablet (tests/web/touch_test.py), then plays keys into the page and sets its judging
 # beside the Linux driver's on the page's own frames (tests/web/keys_test.py), then tests the
 # page's replays (tests/web/replays_test.py), then checks the renderer the page chose
-# (tests/web/renderer_test.py). The browser's screenshots, the difference figures, the key test's
-# recordings and scores land in build/cross/web/test/.
+# (tests/web/renderer_test.py), then records the same presses in the page and in the Linux game
+# under Xvfb and compares the two recordings (tests/web/key_recordings_test.py). The browser's
+# screenshots, the difference figures, the key tests' recordings and scores land in
+# build/cross/web/test/.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/configure.sh"
 build="${BUZZ_BUILD_DIR:-$root/build}"
@@ -14,7 +16,7 @@ web="${BUZZ_CROSS_DIR:-$root/build/cross}/web"
 out="$web/test"
 
 bash "$root/scripts/cross/web.sh"
-cmake --build "$build" --target buzzabout-script -j"$jobs"
+cmake --build "$build" --target buzzabout-script buzzabout -j"$jobs"
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/chromium"
 "$build/tools/script/buzzabout-script" --data "$build/data" --seed 1 --shots "$out/linux" \
@@ -32,3 +34,8 @@ cat "$out/keys/keys.txt"
   "$build/tools/script/buzzabout-script" "$build/data"
 # The renderer the page chose (software where WebGL is drawn on the CPU) and that it plays.
 /usr/bin/python3 "$root/tests/web/renderer_test.py" "$web/site" "$out/renderer"
+# The same presses recorded by the page and by the Linux game in its window on an Xvfb screen of
+# its own (keys by xdotool): the same input lines, and both replay in the Linux driver.
+/usr/bin/python3 "$root/tests/web/key_recordings_test.py" "$web/site" "$build/src/main/buzzabout" \
+  "$build/tools/script/buzzabout-script" "$build/data" "$out/key-recordings"
+cat "$out/key-recordings/recordings.txt"

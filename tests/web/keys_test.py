@@ -145,14 +145,8 @@ def outcome(lines):
     return [(bool(line["pressed"]), bool(line["failed"])) for line in lines]
 
 
-class KeysInChromium(PageInChromium):
-    """Each case in a page of its own (a fresh note track and a recording from its start)."""
-
-    @classmethod
-    def setUpClass(cls):
-        browser_test.OUT = OUT
-        os.makedirs(OUT, exist_ok=True)
-        cls.open_page(SITE, "keys", "?record")
+class PageKeys(PageInChromium):
+    """The page with ?record, and keys played into it (shared with key_recordings_test.py)."""
 
     def load(self):
         self.web.s("POST", "/url", {"url": self.site.url + "?record"})
@@ -197,6 +191,16 @@ class KeysInChromium(PageInChromium):
             late.append(time.monotonic() - start - at)
             self.key(kind, key)
         return late
+
+
+class KeysInChromium(PageKeys):
+    """Each case in a page of its own (a fresh note track and a recording from its start)."""
+
+    @classmethod
+    def setUpClass(cls):
+        browser_test.OUT = OUT
+        os.makedirs(OUT, exist_ok=True)
+        cls.open_page(SITE, "keys", "?record")
 
     def test_the_page_judges_the_keys_as_the_desktop_does(self):
         with open(os.path.join(OUT, "keys.txt"), "w") as figures:
