@@ -174,6 +174,11 @@ Platform::Platform(const PlatformOptions& options)
       renderer_note_ = "software (";
       renderer_note_ += choice.why;
       renderer_note_ += ")";
+      if (canvas_) {
+        renderer_note_ += canvas_ignores_alpha_
+                              ? "; frames put on the canvas from the game's memory as drawn"
+                              : "; frames put on the canvas from the game's memory, made opaque";
+      }
     } else {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
       const std::string gl = renderer_ && choice.check_gl ? gl_renderer_name(renderer_.get()) : "";
