@@ -1,6 +1,7 @@
 #include "draw/platform.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -207,9 +208,10 @@ void Platform::present() {
   if (!canvas_ignores_alpha_) {
     // A canvas that reads the alpha byte gets every pixel opaque (the surface has no alpha, and
     // what its fourth byte holds is no part of the picture).
-    auto* pixels = static_cast<Uint32*>(canvas_->pixels);
-    const std::size_t count = static_cast<std::size_t>(canvas_->pitch / 4) * canvas_->h;
-    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000u;
+    // Two pixels at a time (the surface's rows are 1000 pixels, its memory aligned for that).
+    auto* pixels = static_cast<std::uint64_t*>(canvas_->pixels);
+    const std::size_t count = static_cast<std::size_t>(canvas_->pitch) * canvas_->h / 8;
+    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000'ff000000u;
   }
 #if defined(__EMSCRIPTEN__)
   put_on_page_canvas(canvas_->pixels, canvas_->w, canvas_->h);
