@@ -81,6 +81,8 @@ class RendererInChromium(page.PageInChromium):
         line = page.wait_for("the frame log's renderer line", self.renderer_line)
         self.assertTrue(line.startswith(f"software (WebGL here is {webgl}, drawn on the CPU)"),
                         line)
+        # The game puts its frames on the canvas itself, not through SDL's copy in JavaScript.
+        self.assertIn("; frames put on the canvas from the game's memory", line)
         self.assertEqual(self.web.js(CANVAS_CONTEXT), "2d")
         self.assert_runs()
 

@@ -27,7 +27,8 @@ class UnreadyPicture : public std::logic_error {
 
 class Gfx {
  public:
-  Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir);
+  Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir,
+      const SDL_Surface* drawn_on = nullptr);
 
   SDL_Renderer* renderer() const { return renderer_; }
 

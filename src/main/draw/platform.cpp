@@ -1,9 +1,14 @@
 #include "draw/platform.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "system/headless.hpp"
 #include "system/paths.hpp"
@@ -82,6 +87,35 @@ bool refreshes_at_sixty(SDL_Window* window) {
          mode.refresh_rate >= 59 && mode.refresh_rate <= 61;
 }
 
+#if defined(__EMSCRIPTEN__)
+// Whether the page's opaque 2D canvas ignores the alpha byte of what putImageData puts on it, as
+// the HTML standard has an opaque context do: tried on a canvas of its own with a clear pixel,
+// which must come back with its colour, opaque.
+EM_JS(int, page_canvas_ignores_alpha, (), {
+  var ctx = document.createElement("canvas").getContext("2d", {alpha : false});
+  if (!ctx) return 0;
+  ctx.putImageData(new ImageData(new Uint8ClampedArray([ 10, 200, 30, 0 ]), 1, 1), 0, 0);
+  var back = ctx.getImageData(0, 0, 1, 1).data;
+  return back[0] == 10 && back[1] == 200 && back[2] == 30 && back[3] == 255 ? 1 : 0;
+});
+
+// The frame's pixels put on the game's canvas straight from the game's memory: the surface's
+// bytes are R, G, B and a byte the canvas ignores (or 255), as ImageData holds them. The view is
+// made again if the memory grew (its buffer is then another).
+EM_JS(void, put_on_page_canvas, (const void* pixels, int w, int h), {
+  var frame = Module["buzzFrame"];
+  if (!frame || frame.pixels != pixels || frame.buffer !== HEAPU8.buffer) {
+    frame = Module["buzzFrame"] = {
+      pixels : pixels,
+      buffer : HEAPU8.buffer,
+      ctx : Module["canvas"].getContext("2d", {alpha : false}),
+      image : new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h)
+    };
+  }
+  frame.ctx.putImageData(frame.image, 0, 0);
+});
+#endif
+
 }  // namespace
 
 // Each library object is built only once the one before it started; a throw
@@ -127,10 +161,25 @@ Platform::Platform(const PlatformOptions& options)
     const RendererChoice choice =
         choose_renderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr, options.page_canvas,
                         options.page_webgl, !without_graphics_device());
+    if (choice.software && options.page_canvas) {
+      // The page's frames are put on the canvas by the game itself (present()), from a surface
+      // of SDL's own canvas layout: SDL's present would copy each frame in JavaScript first,
+      // setting every pixel's alpha byte.
+      canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_BGR888));
+      if (canvas_) renderer_.reset(SDL_CreateSoftwareRenderer(canvas_.get()));
+#if defined(__EMSCRIPTEN__)
+      canvas_ignores_alpha_ = page_canvas_ignores_alpha() != 0;
+#endif
+    }
     if (choice.software) {
       renderer_note_ = "software (";
       renderer_note_ += choice.why;
       renderer_note_ += ")";
+      if (canvas_) {
+        renderer_note_ += canvas_ignores_alpha_
+                              ? "; frames put on the canvas from the game's memory as drawn"
+                              : "; frames put on the canvas from the game's memory, made opaque";
+      }
     } else {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
       const std::string gl = renderer_ && choice.check_gl ? gl_renderer_name(renderer_.get()) : "";
@@ -151,6 +200,22 @@ Platform::Platform(const PlatformOptions& options)
     // pointer back into the picture's coordinates.
     SDL_RenderSetLogicalSize(renderer_.get(), WIDTH, HEIGHT);
   }
+}
+
+void Platform::present() {
+  SDL_RenderPresent(renderer_.get());
+  if (!canvas_) return;
+  if (!canvas_ignores_alpha_) {
+    // A canvas that reads the alpha byte gets every pixel opaque (the surface has no alpha, and
+    // what its fourth byte holds is no part of the picture).
+    // Two pixels at a time (the surface's rows are 1000 pixels, its memory aligned for that).
+    auto* pixels = static_cast<std::uint64_t*>(canvas_->pixels);
+    const std::size_t count = static_cast<std::size_t>(canvas_->pitch) * canvas_->h / 8;
+    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000'ff000000u;
+  }
+#if defined(__EMSCRIPTEN__)
+  put_on_page_canvas(canvas_->pixels, canvas_->w, canvas_->h);
+#endif
 }
 
 void Platform::show() {

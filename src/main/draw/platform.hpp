@@ -47,6 +47,12 @@ class Platform {
 
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
+  // The surface the software renderer draws into where the game puts its frames on the page's
+  // canvas itself (XBGR8888, the layout SDL's own canvas surface has); null elsewhere, where it
+  // draws into the window's surface or through an accelerated renderer.
+  SDL_Surface* drawn_on() const { return canvas_.get(); }
+  // Puts the frame drawn on the window (or the page's canvas).
+  void present();
 
   // Between the window on the desktop and the game's picture. The headless
   // driver's window is the picture itself, fixed at 1000 × 800.
@@ -85,6 +91,9 @@ class Platform {
   bool headless_;
   bool shown_ = false;
   WindowPtr window_;
+  SurfacePtr canvas_;  // before the renderer that draws into it
+  // Whether the page's opaque canvas ignores the alpha byte of the pixels put on it.
+  bool canvas_ignores_alpha_ = false;
   RendererPtr renderer_;
   std::string renderer_note_;
 };
