@@ -114,7 +114,11 @@ inline std::vector<std::string> own_homes(const fs::path& folder) {
   return {"HOME=" + (folder / "home").string(), "XDG_STATE_HOME=" + (folder / "state").string(),
           "XDG_CONFIG_HOME=" + (folder / "config").string(),
           "XDG_DATA_HOME=" + (folder / "data").string(),
-          "XDG_CACHE_HOME=" + (folder / "cache").string()};
+          "XDG_CACHE_HOME=" + (folder / "cache").string(),
+          // No session bus either: with none named, libdbus starts one through the X server,
+          // forking a process that has threads, which under AddressSanitizer can hang the game
+          // before its window shows (tests/sdl_test_drivers.cpp). A bus not there fails at once.
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/buzzabout-tests-have-no-bus"};
 }
 
 class ChildProcess {

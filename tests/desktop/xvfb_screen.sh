@@ -20,6 +20,10 @@ export HOME="$work/home" XDG_STATE_HOME="$work/state"
 mkdir -p "$HOME" "$XDG_STATE_HOME"
 
 exec 3>"$work/display"
+# No session bus for the game: with none named, libdbus would start one through the X server,
+# forking a process that has threads, and under AddressSanitizer that child can hang the game
+# before its window shows. A bus that is not there fails at once.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/buzzabout-tests-have-no-bus
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1366x768}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
