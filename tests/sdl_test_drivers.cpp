@@ -8,7 +8,7 @@
 // thread of its parent held, and the game with it, before its window shows.
 // The tests' programs, and the games they start (their environment is this
 // one's), name a bus that is not there, which fails at once.
-#include <cstdlib>
+#include <SDL.h>
 
 #include "main/system/headless.hpp"
 
@@ -17,7 +17,7 @@ namespace {
 struct SdlTestDrivers {
   SdlTestDrivers() {
     buzz::use_headless_drivers();
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/buzzabout-tests-have-no-bus", 1);
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/buzzabout-tests-have-no-bus", 1);
   }
 };
 
