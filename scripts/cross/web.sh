@@ -11,7 +11,7 @@
 #       driver's JSON library, header-only, is Debian's nlohmann-json copied into the prefix.
 # game: the game itself, with the native build's data (build/cross/web/game).
 # site: the static site folder build/cross/web/site (index.html, favicon.png, buzzabout.js, .wasm,
-#       .data).
+#       .data, and the sharp pictures' buzzabout-2x.data with its loader buzzabout-2x.js).
 # driver: the scenario driver for Node.js, from the same build folder as the game
 #       (build/cross/web/game/tools/script/buzzabout-script.js, one file with its WebAssembly
 #       inside; `node buzzabout-script.js --data build/data ...` reads the host's files).
@@ -258,6 +258,8 @@ site() {
   rm -rf "$out"
   mkdir -p "$out"
   cp "$built/buzzabout.js" "$built/buzzabout.wasm" "$built/buzzabout.data" "$out/"
+  # The sharp pictures' package, which the page fetches only for a large canvas drawn by WebGL.
+  cp "$built/buzzabout-2x.data" "$built/buzzabout-2x.js" "$out/"
   cp "$root/web/index.html" "$out/index.html"
   # The page's icon: the forge's, from the data the game was built with.
   cp "${BUZZ_BUILD_DIR:-$root/build}/data/icons/hicolor/32x32/apps/buzzabout.png" "$out/favicon.png"

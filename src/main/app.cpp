@@ -14,7 +14,8 @@ App::App(const PlatformOptions& options, std::uint32_t seed)
       platform(options),
       gfx(platform.renderer(), options.data_dir, platform.drawn_on()),
       audio(options.quiet_audio),
-      random(seed) {
+      random(seed),
+      sharp_pictures_here(options.sharp_pictures) {
   gfx.use_preloader(&preload);
   // A renderer that scales in software scales each picture once for the window, not at every copy.
   gfx.prescale_pictures(platform.scales_to_window() && platform.software_renderer());

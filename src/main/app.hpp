@@ -104,6 +104,9 @@ struct App {
   // The set of pictures the window's size asks for (the set in use may still be the other one
   // while this one is made).
   PictureSet pictures_wanted = PictureSet::Plain;
+  // Whether the sharp pictures may be asked for: the data has them, checked. The page's come in a
+  // download of their own, after start-up; until they are in, the pictures stay plain.
+  bool sharp_pictures_here = true;
 
   bool running = true;
   // Frames run since start-up; the frame being run while inside one.

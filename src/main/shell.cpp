@@ -620,7 +620,8 @@ bool frame_work(App& app, double dt) {
   if (app.platform.scales_to_window()) {
     int output_w = 0, output_h = 0;
     SDL_GetRendererOutputSize(app.gfx.renderer(), &output_w, &output_h);
-    const PictureSet wanted = picture_set_for(output_w, output_h);
+    const PictureSet wanted =
+        app.sharp_pictures_here ? picture_set_for(output_w, output_h) : PictureSet::Plain;
     const auto note = [&app](const char* what, PictureSet set) {
       if (!app.frame_log) return;
       std::string line = "pictures: ";

@@ -1,6 +1,9 @@
 // The game in a browser tab. The page owns the loop: it calls one live frame per animation frame
 // of its own (requestAnimationFrame), so nothing here waits. The data folder comes packed with
-// the page and mounted at /data; it is checked against its manifest as on the desktop.
+// the page and mounted at /data; it is checked against its manifest as on the desktop. The sharp
+// pictures (images@2x) are a package of their own, which the page fetches only for a canvas that
+// WebGL draws at 1.5 times the picture's size or more, and hands over with
+// buzz_sharp_pictures_mounted(): they are checked against the manifest too before any is drawn.
 //
 // The page's address may ask for (for tests and measuring; a player needs none of them):
 //   ?record         a recording: the whole session is recorded as the desktop's --record FILE
@@ -99,8 +102,26 @@ std::optional<std::filesystem::path> session_file();
 // every replay watched, draws on the same canvas with the same renderer.
 std::string page_webgl_name;
 
+// The sharp pictures are in the data folder, checked (buzz_sharp_pictures_mounted).
+bool sharp_pictures_here = false;
+
 PlatformOptions page_options() {
-  return {.data_dir = data_dir, .page_canvas = true, .page_webgl = page_webgl_name};
+  return {.data_dir = data_dir,
+          .page_canvas = true,
+          .page_webgl = page_webgl_name,
+          .sharp_pictures = sharp_pictures_here};
+}
+
+// Tells the page how the canvas is drawn, whenever a game or a replay opens it: through WebGL
+// (1: at the size the page shows it, where the sharp pictures can pay) or by the software
+// renderer (0). Module.buzzCanvasDrawn(webgl) hears it.
+EM_JS(void, tell_page_canvas_drawn, (int webgl), {
+  Module["buzzWebGL"] = webgl != 0;
+  if (Module["buzzCanvasDrawn"]) Module["buzzCanvasDrawn"](webgl != 0);
+});
+
+void tell_page_canvas(const App& app) {
+  tell_page_canvas_drawn(app.platform.software_renderer() ? 0 : 1);
 }
 
 // Tells the page of a game kept in the ring (web/index.html copies it into the browser's storage).
@@ -172,6 +193,7 @@ bool start_live_game() {
       game->logging.emplace(game->app, *log, game->loop->clock());
       offer_frame_log(frame_log_file);
     }
+    tell_page_canvas(game->app);
     return true;
   } catch (const std::exception& e) {
     report(e.what());
@@ -340,12 +362,47 @@ EMSCRIPTEN_KEEPALIVE int buzz_watch(const char* path, const char* name) {
     if (!start_live_game()) emscripten_cancel_main_loop();
     return 0;
   }
+  tell_page_canvas(watching->app());
   tell_page("started", name);
   for (const std::string& problem :
        script::header_mismatches(*header, BUZZ_VERSION, script::manifest_sha256(data_dir))) {
     tell_page("note", problem);
   }
   return 1;
+}
+
+// The page's canvas changed its box or the screen its pixel ratio (a resize, fullscreen, a zoom):
+// a canvas drawn through WebGL follows it.
+EMSCRIPTEN_KEEPALIVE void buzz_canvas_changed() {
+  if (watching) watching->app().platform.fit_page_canvas();
+  if (game) game->app.platform.fit_page_canvas();
+}
+
+// The page mounted the sharp pictures' package at /data/images@2x. They are checked against the
+// manifest as the rest of the data was; then every game and replay may draw with them. A package
+// that fails the check is taken out again, and the game goes on with its own pictures. Returns
+// the check's line naming the damaged file, or "" when the pictures are in.
+EMSCRIPTEN_KEEPALIVE const char* buzz_sharp_pictures_mounted() {
+  static std::string problem;
+  problem.clear();
+  if (sharp_pictures_here) return problem.c_str();
+  if (const auto damaged = verify_data_folder(data_dir, SHARP_IMAGES)) {
+    problem = *damaged;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(data_dir) / SHARP_IMAGES, ignored);
+    return problem.c_str();
+  }
+  sharp_pictures_here = true;
+  for (App* app : {watching ? &watching->app() : nullptr, game ? &game->app : nullptr}) {
+    if (!app) continue;
+    app->sharp_pictures_here = true;
+    if (app->frame_log) {
+      std::string line = "pictures: the sharp set came in at frame ";
+      line += std::to_string(app->frame);
+      app->frame_log->comment(line);
+    }
+  }
+  return problem.c_str();
 }
 
 // Ends the replay being watched (the page's button), as Escape does.

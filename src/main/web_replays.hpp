@@ -51,6 +51,7 @@ class PageReplay {
   void stop() { stop_asked_ = true; }
   replay::ReplayEnd end() const { return end_; }
   const App& app() const { return app_; }
+  App& app() { return app_; }
   // The number of the cut last line the recording stopped before, once it has come to it.
   std::optional<int> cut_line() const { return commands_.cut_line(); }
 

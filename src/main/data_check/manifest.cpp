@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -221,8 +222,11 @@ void write_manifest(const fs::path& data_dir, const std::vector<std::string>& fo
   }
 }
 
-std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned threads,
-                                           const std::string& left_out) {
+namespace {
+
+// The check of verify_data_dir for the files `checked` keeps of the manifest's.
+std::optional<std::string> verify_listed(const fs::path& data_dir, unsigned threads,
+                                         const std::function<bool(const std::string&)>& checked) {
   const std::string prefix = "damaged data: ";
   const fs::path manifest = data_dir / MANIFEST_FILE;
   std::string text;
@@ -279,10 +283,7 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned th
            (entries.size() < count ? "are missing" : "were added");
   }
   if (entries.empty()) return prefix + utf8_of(manifest) + " lists no files";
-  if (!left_out.empty()) {
-    std::erase_if(entries,
-                  [&](const ManifestEntry& e) { return e.path.starts_with(left_out + "/"); });
-  }
+  std::erase_if(entries, [&](const ManifestEntry& e) { return !checked(e.path); });
   try {
     if (text_sha256(lines) != hash) {
       return prefix + utf8_of(manifest) +
@@ -291,6 +292,7 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned th
   } catch (const std::runtime_error& e) {
     return prefix + e.what();
   }
+  if (entries.empty()) return prefix + utf8_of(manifest) + " lists none of the files looked for";
 
   // Each file is checked by whichever thread takes it next; the answer is the first damaged file
   // in the manifest's order, whichever thread found it and whenever.
@@ -315,6 +317,22 @@ std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned th
   for (std::thread& helper : helpers) helper.join();
   if (const std::size_t bad = first_bad.load(); bad < entries.size()) return problems[bad];
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> verify_data_dir(const fs::path& data_dir, unsigned threads,
+                                           const std::string& left_out) {
+  const std::string below = left_out + "/";
+  return verify_listed(data_dir, threads, [&](const std::string& path) {
+    return left_out.empty() || !path.starts_with(below);
+  });
+}
+
+std::optional<std::string> verify_data_folder(const fs::path& data_dir, const std::string& folder) {
+  const std::string below = folder + "/";
+  return verify_listed(data_dir, 1,
+                       [&](const std::string& path) { return path.starts_with(below); });
 }
 
 }  // namespace buzz

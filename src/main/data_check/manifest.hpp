@@ -58,4 +58,9 @@ void write_manifest(const std::filesystem::path& data_dir, const std::vector<std
 std::optional<std::string> verify_data_dir(const std::filesystem::path& data_dir,
                                            unsigned threads = 1, const std::string& left_out = {});
 
+// The same check of the manifest and of the files below `folder` alone: the browser's sharp
+// pictures, which arrive after the rest in a download of their own.
+std::optional<std::string> verify_data_folder(const std::filesystem::path& data_dir,
+                                              const std::string& folder);
+
 }  // namespace buzz

@@ -1,6 +1,7 @@
 #include "draw/platform.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -114,6 +115,13 @@ EM_JS(void, put_on_page_canvas, (const void* pixels, int w, int h), {
   }
   frame.ctx.putImageData(frame.image, 0, 0);
 });
+
+// The box the page shows the canvas in, in its CSS pixels.
+EM_JS(void, page_canvas_box, (double* w, double* h), {
+  var box = Module["canvas"].getBoundingClientRect();
+  HEAPF64[w >> 3] = box.width;
+  HEAPF64[h >> 3] = box.height;
+});
 #endif
 
 }  // namespace
@@ -129,14 +137,25 @@ Platform::Platform(const PlatformOptions& options)
   // window.
   SurfacePtr icon = load_surface(utf8_of(options.data_dir / icon_file()));
 
+  // OpenGL (or WebGL) on a software rasteriser draws the same pictures several times slower
+  // than SDL's software renderer (docs/PERFORMANCE.md): there the software renderer is used.
+  const RendererChoice choice =
+      headless_ ? RendererChoice{}
+                : choose_renderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr,
+                                  options.page_canvas, options.page_webgl,
+                                  !without_graphics_device());
   if (headless_) {
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
                                    HEIGHT, SDL_WINDOW_HIDDEN));
   } else if (options.page_canvas) {
-    // The canvas keeps the picture's size; the page scales it (keeping 5:4) as it scales any
-    // picture, and SDL maps the pointer back.
+    // The page sizes the canvas (keeping 5:4) and SDL maps the pointer back. The software
+    // renderer's canvas keeps the picture's size, and the page scales it as it scales any
+    // picture. WebGL's draws at the size the page shows it, in the screen's own pixels: its
+    // window is the canvas's box, SDL makes the canvas's backing store that times the device's
+    // pixel ratio (fit_page_canvas()), and the picture is drawn into it at that scale.
+    page_canvas_ = true;
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
-                                   HEIGHT, 0));
+                                   HEIGHT, choice.software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
   } else {
     open_desktop_window(options.fullscreen);
   }
@@ -156,11 +175,6 @@ Platform::Platform(const PlatformOptions& options)
     // otherwise hand them to OpenGL, which costs more than the drawing when OpenGL itself runs
     // on the CPU. (SDL_FRAMEBUFFER_ACCELERATION set by the player still decides.)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    // OpenGL (or WebGL) on a software rasteriser draws the same pictures several times slower
-    // than SDL's software renderer (docs/PERFORMANCE.md): there the software renderer is used.
-    const RendererChoice choice =
-        choose_renderer(SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr, options.page_canvas,
-                        options.page_webgl, !without_graphics_device());
     if (choice.software && options.page_canvas) {
       // The page's frames are put on the canvas by the game itself (present()), from a surface
       // of SDL's own canvas layout: SDL's present would copy each frame in JavaScript first,
@@ -196,10 +210,40 @@ Platform::Platform(const PlatformOptions& options)
     throw PlatformError(std::string("cannot draw into the window: ") + SDL_GetError());
   }
   if (!headless_) {
+    fit_page_canvas();
     // The whole picture at the largest scale the window allows, letterboxed; SDL brings the
     // pointer back into the picture's coordinates.
     SDL_RenderSetLogicalSize(renderer_.get(), WIDTH, HEIGHT);
   }
+}
+
+void Platform::fit_page_canvas() {
+#if defined(__EMSCRIPTEN__)
+  if (!page_canvas_ || software_renderer()) return;
+  double box_w = 0, box_h = 0;
+  page_canvas_box(&box_w, &box_h);
+  // A canvas the page does not show (no box) keeps its size.
+  const int w = static_cast<int>(std::lround(box_w)), h = static_cast<int>(std::lround(box_h));
+  if (w < 1 || h < 1) return;
+  int old_w = 0, old_h = 0, old_out_w = 0, old_out_h = 0;
+  SDL_GetWindowSize(window_.get(), &old_w, &old_h);
+  SDL_GetRendererOutputSize(renderer_.get(), &old_out_w, &old_out_h);
+  // SDL takes the device's pixel ratio again here and sizes the canvas's backing store by it.
+  SDL_SetWindowSize(window_.get(), w, h);
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &out_w, &out_h);
+  if (w == old_w && h == old_h && (out_w != old_out_w || out_h != old_out_h)) {
+    // Only the ratio changed (a zoom, another screen): SDL tells no one of a window whose size
+    // stayed, so its renderer hears it here and fits the picture to the new pixels.
+    SDL_Event changed{};
+    changed.type = SDL_WINDOWEVENT;
+    changed.window.windowID = SDL_GetWindowID(window_.get());
+    changed.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    changed.window.data1 = w;
+    changed.window.data2 = h;
+    SDL_PushEvent(&changed);
+  }
+#endif
 }
 
 void Platform::present() {

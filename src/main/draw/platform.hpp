@@ -23,6 +23,8 @@ struct PlatformOptions {
   // canvas of its own before the game's canvas has any context); empty where the browser does
   // not say.
   std::string page_webgl = {};
+  // Whether the data folder holds the sharp pictures now (the page's come later, if at all).
+  bool sharp_pictures = true;
 };
 
 // One started SDL library: SDL itself, SDL_image or SDL_ttf. Each quits in its
@@ -80,6 +82,12 @@ class Platform {
   void fit_to_borders();
   // Desktop fullscreen on and off (F11, Alt+Enter).
   void toggle_fullscreen();
+  // A page's canvas drawn through WebGL takes the size of the box the page shows it in, in the
+  // screen's pixels (the box, as the window, times the device's pixel ratio); the picture keeps
+  // its 1000 × 800 units. Called as it opens and whenever the page says the box or the ratio
+  // changed. Nothing for the software renderer's canvas (1000 × 800, scaled by the page), nor
+  // off the page.
+  void fit_page_canvas();
 
  private:
   void open_desktop_window(bool fullscreen);
@@ -89,6 +97,7 @@ class Platform {
   SdlLibrary img_;
   SdlLibrary ttf_;
   bool headless_;
+  bool page_canvas_ = false;
   bool shown_ = false;
   WindowPtr window_;
   SurfacePtr canvas_;  // before the renderer that draws into it
