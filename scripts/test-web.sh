@@ -5,7 +5,8 @@
 # phone and tablet (tests/web/touch_test.py), then plays keys into the page and sets its judging
 # beside the Linux driver's on the page's own frames (tests/web/keys_test.py), then tests the
 # page's replays (tests/web/replays_test.py), then checks the renderer the page chose
-# (tests/web/renderer_test.py), then records the same presses in the page and in the Linux game
+# (tests/web/renderer_test.py), then the sharp pictures' package (tests/web/sharp_page_test.py),
+# then records the same presses in the page and in the Linux game
 # under Xvfb and compares the two recordings (tests/web/key_recordings_test.py). The browser's
 # screenshots, the difference figures, the key tests' recordings and scores land in
 # build/cross/web/test/.
@@ -34,6 +35,10 @@ cat "$out/keys/keys.txt"
   "$build/tools/script/buzzabout-script" "$build/data"
 # The renderer the page chose (software where WebGL is drawn on the CPU) and that it plays.
 /usr/bin/python3 "$root/tests/web/renderer_test.py" "$web/site" "$out/renderer"
+# The sharp pictures: fetched, checked and drawn for a WebGL canvas at two device pixels to the
+# CSS pixel; nothing of them at one, nor for the software renderer; a damaged package refused.
+/usr/bin/python3 "$root/tests/web/sharp_page_test.py" "$web/site" "$build/data" "$out/sharp"
+cat "$out/sharp/sharpness.txt"
 # The same presses recorded by the page and by the Linux game in its window on an Xvfb screen of
 # its own (keys by xdotool): the same input lines, and both replay in the Linux driver.
 /usr/bin/python3 "$root/tests/web/key_recordings_test.py" "$web/site" "$build/src/main/buzzabout" \

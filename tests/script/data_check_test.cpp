@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver_process.hpp"
 #include "data_check/manifest.hpp"
@@ -224,6 +226,55 @@ TEST(DataCheck, AFolderLeftOutNeedNotBeThereButTheRestIsChecked) {
   keep_manifest_lines(cut, [](int number) { return number != 2; });
   EXPECT_NE(verify_data_dir(cut, 1, "images@2x"), std::nullopt);
   fs::remove_all(cut);
+}
+
+// The browser's sharp pictures arrive after the rest, in a package of their own: their folder is
+// checked alone against the manifest before the game draws with it.
+TEST(DataCheck, AFolderCheckedAloneNamesItsFirstBadFileAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    std::string folder;
+    std::optional<std::string> names;  // the file the answer names, from the data folder
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"intact", [](const fs::path&) {}, "images@2x", std::nullopt, ""},
+      {"a damaged file outside it",
+       [](const fs::path& d) { flip_middle_byte(d / "images/curtain.jpg"); }, "images@2x",
+       std::nullopt, ""},
+      {"the rest of the data missing",
+       [](const fs::path& d) {
+         fs::remove_all(d / "sounds");
+         fs::remove_all(d / "images");
+       },
+       "images@2x", std::nullopt, ""},
+      {"a damaged file in it",
+       [](const fs::path& d) { flip_middle_byte(d / "images@2x/curtain.jpg"); }, "images@2x",
+       "images@2x/curtain.jpg", "does not match its SHA-256"},
+      {"a file of it missing",
+       [](const fs::path& d) { fs::remove(d / "images@2x/curtain.jpg"); }, "images@2x",
+       "images@2x/curtain.jpg", ""},
+      {"the manifest edited",
+       [](const fs::path& d) { keep_manifest_lines(d, [](int n) { return n != 2; }); },
+       "images@2x", "MANIFEST", "lines are missing"},
+      {"a folder the manifest does not list", [](const fs::path&) {}, "images@3x", "MANIFEST",
+       "lists none of the files looked for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = copy_of_data();
+    c.damage(data);
+    const auto problem = verify_data_folder(data, c.folder);
+    if (!c.names) {
+      EXPECT_EQ(problem, std::nullopt) << *problem;
+    } else {
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find((data / *c.names).string()), std::string::npos) << *problem;
+      EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    }
+    fs::remove_all(data);
+  }
 }
 
 TEST(DataCheck, TheManifestListsEveryForgedFileWithItsSize) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The sharp pictures on the page, in headless Chromium.
 
-    sharp_page_test.py SITE_DIR DATA_DIR OUT_DIR
+    sharp_page_test.py SITE_DIR DATA_DIR OUT_DIR [TEST...]
 
 The page draws through WebGL (?renderer=opengles2: the test's WebGL is SwiftShader, on which the
 page would choose the software renderer) on a screen of two device pixels to the CSS pixel: the
@@ -164,11 +164,13 @@ class AtFactorOneWithWebGL(SharpPage):
         self.shot("menu-factor-1.png")
         self.assertEqual(self.package_requests(), [])
         self.assertNotRegex(self.log(), r"(?m)^# pictures: sharp")
-        # 1500 x 1200 CSS pixels of canvas: the page fetches the package then.
-        self.web.resize(1500, 1300)
+        # A window with room for 1500 x 1200 CSS pixels of canvas (and the browser's own bars):
+        # the page fetches the package then.
+        self.web.resize(1500, 1500)
+        page.wait_for("the canvas to grow", lambda: self.sizes()["box"] == [1500, 1200],
+                      timeout=10)
         page.wait_for("the sharp set in use after the resize",
                       lambda: re.search(SHARP_IN_USE, self.log(), re.M), timeout=120)
-        self.assertEqual(self.sizes()["box"], [1500, 1200])
         self.assert_backing_store_is_box_times(1)
         self.assertIn(PACKAGE, self.package_requests())
         self.click_play()
@@ -239,7 +241,8 @@ class WithADamagedPackage(SharpPage):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     page.SITE, DATA, page.OUT = sys.argv[1:4]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    # Test names after the folders run those alone.
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
