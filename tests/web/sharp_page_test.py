@@ -152,6 +152,37 @@ class AtFactorTwoWithWebGL(SharpPage):
         self.assertEqual(self.page_errors(), "")
 
 
+class FingersWithWebGL(SharpPage):
+    """A finger lands where the picture shows, on a WebGL canvas scaled into a smaller box."""
+
+    def cdp(self, command, **params):
+        return self.web.s("POST", "/goog/cdp/execute", {"cmd": command, "params": params})
+
+    def tap(self, point):
+        box = self.web.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                          "return [r.left, r.top, r.width, r.height];")
+        x = box[0] + (point[0] + 0.5) * box[2] / page.WIDTH
+        y = box[1] + (point[1] + 0.5) * box[3] / page.HEIGHT
+        self.cdp("Input.dispatchTouchEvent", type="touchStart",
+                 touchPoints=[{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def test_a_tap_on_play_starts_a_game(self):
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.web.resize(700, 700)
+        self.web.s("POST", "/url", {"url": self.site.url + self.query})
+        page.wait_for("the game to start in the page", lambda: started(self.web))
+        page.wait_for("the canvas to shrink", lambda: self.sizes()["box"][0] < page.WIDTH,
+                      timeout=10)
+        seen = self.frames()
+        page.wait_for("the menu's frames", lambda: self.frames() >= seen + 30, timeout=60)
+        self.assert_backing_store_is_box_times(2)
+        # (The first touch shows the note pads, and is a tap wherever it lands.)
+        self.tap(page.PLAY_BUTTON)
+        page.wait_for("a game after a tap on Играть", lambda: self.screen() == "Game", timeout=30)
+        self.assertEqual(self.page_errors(), "")
+
+
 class AtFactorOneWithWebGL(SharpPage):
     """Nothing of the package at one device pixel to the CSS pixel, until a larger window."""
 
