@@ -11,7 +11,9 @@
 #      copy of it with one line changed, give the Linux driver's JSON byte for byte: a won and a
 #      lost game and every check passed, or the same drift at the same frame;
 #   4. what goes wrong is said as on Linux: a missing data folder ends with status 1 and names
-#      it, a script line that cannot be read ends with status 2 and names its line.
+#      it, a script line that cannot be read ends with status 2 and names its line;
+#   5. the browser's SDL blends a picture's own alpha to the bits of SDL's C loop
+#      (tests/web/blend_check.c).
 # Says each driver's time for the recorded runs. Builds what is missing first.
 # Ends with "node: all N checks passed", or names every difference and exits 1.
 set -uo pipefail
@@ -149,6 +151,21 @@ if [ $status -eq 2 ] && grep -q "^line 3: " "$e/bad.err" && [ "$(wc -l < "$e/bad
   pass "an unreadable line: status 2 after the lines before it: $(head -n 1 "$e/bad.err")"
 else
   fail "an unreadable line: status $status, $(wc -l < "$e/bad.out") lines out, said: $(head -c 500 "$e/bad.err")"
+fi
+
+# The browser's SDL: its blend of a picture's own alpha, to the bits of SDL's C loop (the page's
+# build has a loop of its own for it, four pixels at a time).
+echo "== node: the browser's SDL blends as SDL's C loop does"
+b="$work/blend"
+mkdir -p "$b"
+if ! NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" emcc -O2 -msimd128 -sSINGLE_FILE=1 \
+    "$root/tests/web/blend_check.c" -I"$cross_cache/web/prefix/include/SDL2" \
+    "$cross_cache/web/prefix/lib/libSDL2.a" -o "$b/blend_check.js" > "$b/build.txt" 2>&1; then
+  fail "the blend check did not build: $(tail -c 2000 "$b/build.txt")"
+elif "$node" "$b/blend_check.js" > "$b/out.txt" 2>&1; then
+  pass "every case blends to the C loop's bits: $(grep -c '^ok: ' "$b/out.txt") cases"
+else
+  fail "the blend differs from SDL's C loop: $(grep -v '^ok: ' "$b/out.txt" | head -c 2000)"
 fi
 
 if [ $failures -ne 0 ]; then

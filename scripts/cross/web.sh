@@ -24,6 +24,9 @@ export BUZZ_CROSS_DIR="${BUZZ_CROSS_DIR:-$root/build/cross}"
 source "$root/scripts/cross/sources.sh"
 web="$BUZZ_CROSS_DIR/web"
 prefix="$cross_cache/web/prefix"
+# Our changes to a library's sources, applied by its recipe (scripts/cross/patches/NAME-*.patch;
+# a changed patch rebuilds the library and those after it).
+patches="$root/scripts/cross/patches"
 work="$cross_cache/web/libs"
 # Debian's emscripten keeps its prebuilt system libraries in a frozen cache: EM_CACHE stays as
 # it is. Its optimiser runs on Node and needs Debian's Node modules even when another Node is
@@ -44,8 +47,9 @@ chain=""
 library() {
   local name=$1 package=$2 dir stamp
   dir=$(cross_source "$package")
-  chain=$(printf '%s\n%s\n%s\n' "$chain" "$(basename "$dir")" \
-    "$(declare -f "build_$name" cmake_build)" | sha256sum | cut -c1-16)
+  chain=$(printf '%s\n%s\n%s\n%s\n' "$chain" "$(basename "$dir")" \
+    "$(declare -f "build_$name" cmake_build)" "$(cat "$patches/$name-"*.patch 2>/dev/null)" |
+    sha256sum | cut -c1-16)
   stamp="$prefix/stamps/$name"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$dir") $chain" ]; then
     return 0
@@ -81,9 +85,17 @@ cmake_build() {  # source folder, build folder, options...
   cmake --install "$out"
 }
 
+# With WebAssembly's SIMD, and our loop for a picture's own alpha blended onto the game's surface
+# (the software renderer's most frequent work on the page: four pixels at a time, to the bits of
+# SDL's C loop; tests/web/blend_check.c). The sources are copied before they are patched.
 build_sdl2() {
-  cmake_build "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  cp -a "$1" "$2/src"
+  local patch
+  for patch in "$patches"/sdl2-*.patch; do
+    patch -d "$2/src" -p1 --quiet <"$patch"
+  done
+  cmake_build "$2/src" "$2/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DCMAKE_C_FLAGS=-msimd128
 }
 
 # Emscripten's prebuilt cache has no zlib: libpng's comes from Debian's sources too.
