@@ -12,7 +12,7 @@ App::App(const PlatformOptions& options, std::uint32_t seed)
                                                   .workers = PreloaderOptions::default_workers(),
                                                   .on_begin = {}}),
       platform(options),
-      gfx(platform.renderer(), options.data_dir, platform.drawn_on()),
+      gfx(platform.renderer(), options.data_dir),
       audio(options.quiet_audio),
       random(seed),
       sharp_pictures_here(options.sharp_pictures) {

@@ -78,9 +78,7 @@ bool is_mouse_from_finger(const SDL_Event& event) {
 
 Point finger_point(const App& app, float x, float y) {
   float px = x * WIDTH, py = y * HEIGHT;
-  // (A renderer that draws into a surface of its own, the page's, draws the picture itself at its
-  // size, and the canvas shows it as SDL maps the pointer: a finger is where the picture's is.)
-  if (app.platform.scales_to_window() && !app.platform.drawn_on()) {
+  if (app.platform.scales_to_window()) {
     // The finger is over the window; the picture sits in it as the renderer scales it.
     int w = 0, h = 0;
     SDL_GetWindowSize(app.platform.window(), &w, &h);

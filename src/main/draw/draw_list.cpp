@@ -163,21 +163,24 @@ void DrawList::copy_at_scale(const Command& command, float scale) {
     const int w = std::max(1, static_cast<int>(std::lround(d.w * double(scale))));
     const int h = std::max(1, static_cast<int>(std::lround(d.h * double(scale))));
     int texture_w = 0, texture_h = 0;
-    SDL_QueryTexture(command.texture, nullptr, nullptr, &texture_w, &texture_h);
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(command.texture, &format, nullptr, &texture_w, &texture_h);
     if (texture_w == w && texture_h == h) {
       copy_without_scale(command.texture, {static_cast<int>(std::lround(d.x * double(scale))),
                                            static_cast<int>(std::lround(d.y * double(scale))), w, h});
       return;
     }
     // Scaled once by the renderer itself into a texture of its own: the same smoothing as a
-    // scaled copy, the picture's alpha kept as it is (copied, not blended).
+    // scaled copy, the picture's alpha kept as it is (copied, not blended). In the picture's own
+    // layout, which is the window's where the pictures were made for it (the page's canvas is
+    // laid out red first): then every later copy is a plain one, with no swap per pixel.
     Scaled made;
     made.w = w;
     made.h = h;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(command.texture, &blend);
-    made.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, made.w, made.h));
+    made.texture.reset(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, made.w, made.h));
     if (!made.texture || SDL_SetRenderTarget(renderer_, made.texture.get()) != 0) {
       // No room for a scaled copy: the picture is scaled as it is copied, as it always could be.
       if (watched_) watched_->push_back({command.texture, d, {}, 255});

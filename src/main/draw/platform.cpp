@@ -9,6 +9,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "system/headless.hpp"
@@ -89,33 +90,6 @@ bool refreshes_at_sixty(SDL_Window* window) {
 }
 
 #if defined(__EMSCRIPTEN__)
-// Whether the page's opaque 2D canvas ignores the alpha byte of what putImageData puts on it, as
-// the HTML standard has an opaque context do: tried on a canvas of its own with a clear pixel,
-// which must come back with its colour, opaque.
-EM_JS(int, page_canvas_ignores_alpha, (), {
-  var ctx = document.createElement("canvas").getContext("2d", {alpha : false});
-  if (!ctx) return 0;
-  ctx.putImageData(new ImageData(new Uint8ClampedArray([ 10, 200, 30, 0 ]), 1, 1), 0, 0);
-  var back = ctx.getImageData(0, 0, 1, 1).data;
-  return back[0] == 10 && back[1] == 200 && back[2] == 30 && back[3] == 255 ? 1 : 0;
-});
-
-// The frame's pixels put on the game's canvas straight from the game's memory: the surface's
-// bytes are R, G, B and a byte the canvas ignores (or 255), as ImageData holds them. The view is
-// made again if the memory grew (its buffer is then another).
-EM_JS(void, put_on_page_canvas, (const void* pixels, int w, int h), {
-  var frame = Module["buzzFrame"];
-  if (!frame || frame.pixels != pixels || frame.buffer !== HEAPU8.buffer) {
-    frame = Module["buzzFrame"] = {
-      pixels : pixels,
-      buffer : HEAPU8.buffer,
-      ctx : Module["canvas"].getContext("2d", {alpha : false}),
-      image : new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h)
-    };
-  }
-  frame.ctx.putImageData(frame.image, 0, 0);
-});
-
 // The box the page shows the canvas in, in its CSS pixels.
 EM_JS(void, page_canvas_box, (double* w, double* h), {
   var box = Module["canvas"].getBoundingClientRect();
@@ -149,8 +123,9 @@ Platform::Platform(const PlatformOptions& options)
                                    HEIGHT, SDL_WINDOW_HIDDEN));
   } else if (options.page_canvas) {
     // The page sizes the canvas (keeping 5:4) and SDL maps the pointer back. The software
-    // renderer's canvas keeps the picture's size, and the page scales it as it scales any
-    // picture. WebGL's draws at the size the page shows it, in the screen's own pixels: its
+    // renderer's canvas has the box's size in the screen's pixels, up to the picture's own
+    // (fit_page_canvas()), and the page scales it up beyond. WebGL's draws at the size the page
+    // shows it, in the screen's own pixels: its
     // window is the canvas's box, SDL makes the canvas's backing store that times the device's
     // pixel ratio (fit_page_canvas()), and the picture is drawn into it at that scale.
     page_canvas_ = true;
@@ -175,24 +150,15 @@ Platform::Platform(const PlatformOptions& options)
     // otherwise hand them to OpenGL, which costs more than the drawing when OpenGL itself runs
     // on the CPU. (SDL_FRAMEBUFFER_ACCELERATION set by the player still decides.)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    if (choice.software && options.page_canvas) {
-      // The page's frames are put on the canvas by the game itself (present()), from a surface
-      // of SDL's own canvas layout: SDL's present would copy each frame in JavaScript first,
-      // setting every pixel's alpha byte.
-      canvas_.reset(SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_BGR888));
-      if (canvas_) renderer_.reset(SDL_CreateSoftwareRenderer(canvas_.get()));
-#if defined(__EMSCRIPTEN__)
-      canvas_ignores_alpha_ = page_canvas_ignores_alpha() != 0;
-#endif
-    }
     if (choice.software) {
       renderer_note_ = "software (";
       renderer_note_ += choice.why;
       renderer_note_ += ")";
-      if (canvas_) {
-        renderer_note_ += canvas_ignores_alpha_
-                              ? "; frames put on the canvas from the game's memory as drawn"
-                              : "; frames put on the canvas from the game's memory, made opaque";
+      // On the page it draws into the canvas's surface, made at the canvas's size
+      // (fit_page_canvas()); the browser's SDL puts each frame on the canvas straight from the
+      // game's memory, made opaque.
+      if (options.page_canvas) {
+        renderer_note_ += "; frames put on the canvas from the game's memory, made opaque";
       }
     } else {
       renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync));
@@ -219,14 +185,28 @@ Platform::Platform(const PlatformOptions& options)
 
 void Platform::fit_page_canvas() {
 #if defined(__EMSCRIPTEN__)
-  if (!page_canvas_ || software_renderer()) return;
+  if (!page_canvas_) return;
   double box_w = 0, box_h = 0;
   page_canvas_box(&box_w, &box_h);
+  if (software_renderer()) {
+    // The software renderer's canvas has a pixel for each of the screen's in the box, so the
+    // browser composites it without scaling, up to the picture's own size: beyond that it stays
+    // 1000 x 800 and the browser scales it up (drawing more pixels on the CPU costs more than
+    // that scaling).
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const double fit = std::min({box_w * ratio / WIDTH, box_h * ratio / HEIGHT, 1.0});
+    box_w = WIDTH * fit;
+    box_h = HEIGHT * fit;
+  }
   // A canvas the page does not show (no box) keeps its size.
   const int w = static_cast<int>(std::lround(box_w)), h = static_cast<int>(std::lround(box_h));
   if (w < 1 || h < 1) return;
   int old_w = 0, old_h = 0, old_out_w = 0, old_out_h = 0;
   SDL_GetWindowSize(window_.get(), &old_w, &old_h);
+  // Sized again to the same, the canvas would be cleared, and SDL says nothing of a size that
+  // stayed, so a picture that did not change would not be drawn again: the canvas would stay
+  // black. (The software renderer's canvas has no pixel ratio of its own to take again.)
+  if (software_renderer() && w == old_w && h == old_h) return;
   SDL_GetRendererOutputSize(renderer_.get(), &old_out_w, &old_out_h);
   // SDL takes the device's pixel ratio again here and sizes the canvas's backing store by it.
   SDL_SetWindowSize(window_.get(), w, h);
@@ -246,21 +226,7 @@ void Platform::fit_page_canvas() {
 #endif
 }
 
-void Platform::present() {
-  SDL_RenderPresent(renderer_.get());
-  if (!canvas_) return;
-  if (!canvas_ignores_alpha_) {
-    // A canvas that reads the alpha byte gets every pixel opaque (the surface has no alpha, and
-    // what its fourth byte holds is no part of the picture).
-    // Two pixels at a time (the surface's rows are 1000 pixels, its memory aligned for that).
-    auto* pixels = static_cast<std::uint64_t*>(canvas_->pixels);
-    const std::size_t count = static_cast<std::size_t>(canvas_->pitch) * canvas_->h / 8;
-    for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000'ff000000u;
-  }
-#if defined(__EMSCRIPTEN__)
-  put_on_page_canvas(canvas_->pixels, canvas_->w, canvas_->h);
-#endif
-}
+void Platform::present() { SDL_RenderPresent(renderer_.get()); }
 
 void Platform::show() {
   if (!hidden()) return;

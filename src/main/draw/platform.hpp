@@ -49,10 +49,6 @@ class Platform {
 
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
-  // The surface the software renderer draws into where the game puts its frames on the page's
-  // canvas itself (XBGR8888, the layout SDL's own canvas surface has); null elsewhere, where it
-  // draws into the window's surface or through an accelerated renderer.
-  SDL_Surface* drawn_on() const { return canvas_.get(); }
   // Puts the frame drawn on the window (or the page's canvas).
   void present();
 
@@ -84,9 +80,9 @@ class Platform {
   void toggle_fullscreen();
   // A page's canvas drawn through WebGL takes the size of the box the page shows it in, in the
   // screen's pixels (the box, as the window, times the device's pixel ratio); the picture keeps
-  // its 1000 × 800 units. Called as it opens and whenever the page says the box or the ratio
-  // changed. Nothing for the software renderer's canvas (1000 × 800, scaled by the page), nor
-  // off the page.
+  // its 1000 × 800 units. The software renderer's canvas does the same up to 1000 × 800 of the
+  // screen's pixels, and stays that beyond (the page scales it up). Called as it opens and
+  // whenever the page says the box or the ratio changed. Nothing off the page.
   void fit_page_canvas();
 
  private:
@@ -100,9 +96,6 @@ class Platform {
   bool page_canvas_ = false;
   bool shown_ = false;
   WindowPtr window_;
-  SurfacePtr canvas_;  // before the renderer that draws into it
-  // Whether the page's opaque canvas ignores the alpha byte of the pixels put on it.
-  bool canvas_ignores_alpha_ = false;
   RendererPtr renderer_;
   std::string renderer_note_;
 };
