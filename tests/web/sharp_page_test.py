@@ -208,6 +208,40 @@ class AtFactorOneWithWebGL(SharpPage):
         self.assertEqual(self.page_errors(), "")
 
 
+class ZoomedWithWebGL(SharpPage):
+    """The device's pixel ratio going from 1 to 2 under a canvas whose box stays: its backing
+    store follows, and the package is fetched then. (DevTools' emulated ratio fires no event;
+    a zoom in the browser fires the window's resize, which the test sends in its place.)"""
+
+    factor = 1
+
+    def test_the_ratio_alone_changes_the_backing_store_and_brings_the_package(self):
+        seen = self.frames()
+        page.wait_for("60 frames", lambda: self.frames() >= seen + 60, timeout=60)
+        self.assertEqual(self.package_requests(), [])
+        box = self.sizes()["box"]
+        view = self.web.js("return [innerWidth, innerHeight]")
+        self.web.s("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride",
+                                                 "params": {"width": view[0], "height": view[1],
+                                                            "deviceScaleFactor": 2,
+                                                            "mobile": False}})
+        self.assertEqual(self.sizes()["ratio"], 2)
+        self.web.js("window.dispatchEvent(new Event('resize'))")
+        page.wait_for("the backing store at two device pixels to the CSS pixel",
+                      lambda: self.sizes()["width"] == 2 * box[0], timeout=10)
+        self.assertEqual(self.sizes()["box"], box)
+        self.assert_backing_store_is_box_times(2)
+        page.wait_for("the sharp set in use after the zoom",
+                      lambda: re.search(SHARP_IN_USE, self.log(), re.M), timeout=120)
+        # The renderer drew into the whole of the new backing store: the picture fills it.
+        shot = self.shot("menu-zoomed.png")
+        self.assertEqual(shot.shape[1::-1], (2 * box[0], 2 * box[1]))
+        to_sharp, to_plain, shows = background_distances(shot)
+        self.assertGreater(shows, 0.3, "the menu's background hardly shows")
+        self.assertLess(to_sharp, 0.6 * to_plain, "the canvas shows no sharper picture")
+        self.click_play()
+
+
 class AtFactorTwoWithTheSoftwareRenderer(SharpPage):
     """The software renderer's canvas stays the picture's size: nothing of the package."""
 
