@@ -9,8 +9,9 @@ canvas's backing store is then its box times two, the page fetches the sharp pic
 (buzzabout-2x.data and its loader), the game checks it and draws with it, and what the canvas shows
 is the sharp file's pixels, not the plain file's scaled up (DATA_DIR holds both). At one device
 pixel to the CSS pixel, or with the software renderer, nothing of the package is fetched, until a
-larger window takes the canvas across the line. A damaged package is said on the page, naming its
-damaged file, and the game goes on with its own pictures. OUT_DIR receives the screenshots at both
+larger window or a higher pixel ratio takes the canvas across the line. A damaged package is said
+on the page, naming its damaged file, as is a missing one, and the game goes on with its own
+pictures. A finger's tap lands on a WebGL canvas as a click does. OUT_DIR receives the screenshots at both
 factors. Uses browser_test.py's serving and Chromium helpers.
 """
 
@@ -208,6 +209,40 @@ class AtFactorOneWithWebGL(SharpPage):
         self.assertEqual(self.page_errors(), "")
 
 
+class ZoomedWithWebGL(SharpPage):
+    """The device's pixel ratio going from 1 to 2 under a canvas whose box stays: its backing
+    store follows, and the package is fetched then. (DevTools' emulated ratio fires no event;
+    a zoom in the browser fires the window's resize, which the test sends in its place.)"""
+
+    factor = 1
+
+    def test_the_ratio_alone_changes_the_backing_store_and_brings_the_package(self):
+        seen = self.frames()
+        page.wait_for("60 frames", lambda: self.frames() >= seen + 60, timeout=60)
+        self.assertEqual(self.package_requests(), [])
+        box = self.sizes()["box"]
+        view = self.web.js("return [innerWidth, innerHeight]")
+        self.web.s("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride",
+                                                 "params": {"width": view[0], "height": view[1],
+                                                            "deviceScaleFactor": 2,
+                                                            "mobile": False}})
+        self.assertEqual(self.sizes()["ratio"], 2)
+        self.web.js("window.dispatchEvent(new Event('resize'))")
+        page.wait_for("the backing store at two device pixels to the CSS pixel",
+                      lambda: self.sizes()["width"] == 2 * box[0], timeout=10)
+        self.assertEqual(self.sizes()["box"], box)
+        self.assert_backing_store_is_box_times(2)
+        page.wait_for("the sharp set in use after the zoom",
+                      lambda: re.search(SHARP_IN_USE, self.log(), re.M), timeout=120)
+        # The renderer drew into the whole of the new backing store: the picture fills it.
+        shot = self.shot("menu-zoomed.png")
+        self.assertEqual(shot.shape[1::-1], (2 * box[0], 2 * box[1]))
+        to_sharp, to_plain, shows = background_distances(shot)
+        self.assertGreater(shows, 0.3, "the menu's background hardly shows")
+        self.assertLess(to_sharp, 0.6 * to_plain, "the canvas shows no sharper picture")
+        self.click_play()
+
+
 class AtFactorTwoWithTheSoftwareRenderer(SharpPage):
     """The software renderer's canvas stays the picture's size: nothing of the package."""
 
@@ -232,24 +267,18 @@ def package_files(loader):
         r'"filename":\s*"([^"]+)",\s*"start":\s*(\d+),\s*"end":\s*(\d+)', text)]
 
 
-class WithADamagedPackage(SharpPage):
-    """One byte of the package changed: the page names the file, the game goes on at 1x."""
+class BrokenPackage(SharpPage):
+    """A copy of the site whose package `break_package` spoils: the page says what is wrong,
+    naming the file, and the game goes on at 1x."""
+
+    requests_made = 2  # the package and its loader, each once
 
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="buzz-site-")
         for name in os.listdir(page.SITE):
             shutil.copy(os.path.join(page.SITE, name), cls.folder)
-        data = os.path.join(cls.folder, PACKAGE[1:])
-        middle = os.path.getsize(data) // 2
-        with open(data, "r+b") as f:
-            f.seek(middle)
-            byte = f.read(1)
-            f.seek(middle)
-            f.write(bytes([byte[0] ^ 0xFF]))
-        cls.damaged = next(name for name, start, end in
-                           package_files(os.path.join(cls.folder, LOADER[1:]))
-                           if start <= middle < end)
+        cls.expected = cls.break_package(cls.folder)
         super().setUpClass()
 
     @classmethod
@@ -257,9 +286,9 @@ class WithADamagedPackage(SharpPage):
         super().tearDownClass()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def test_the_page_names_the_file_and_the_game_goes_on_plain(self):
+    def test_the_page_says_what_is_wrong_and_the_game_goes_on_plain(self):
         said = page.wait_for("the page to say what is wrong", self.page_errors, timeout=120)
-        self.assertIn(f"{self.damaged} does not match its SHA-256", said)
+        self.assertIn(self.expected, said)
         self.assertEqual(said.count("\n"), 1, said)
         self.assertEqual(self.web.js("return document.body.dataset.sharp"), "refused")
         self.click_play()
@@ -267,8 +296,43 @@ class WithADamagedPackage(SharpPage):
         page.wait_for("the game's frames", lambda: self.frames() >= seen + 60, timeout=60)
         log = self.log()
         self.assertNotRegex(log, r"(?m)^# pictures: (sharp|the sharp)")
-        # Fetched once, and not again for the game after the menu.
-        self.assertEqual(len(self.package_requests()), 2, self.package_requests())
+        # Asked for once, and not again for the game after the menu.
+        self.assertEqual(len(self.package_requests()), self.requests_made,
+                         self.package_requests())
+
+
+class WithADamagedPackage(BrokenPackage):
+    """One byte of the package changed: the picture it falls in is named."""
+
+    @staticmethod
+    def break_package(folder):
+        data = os.path.join(folder, PACKAGE[1:])
+        middle = os.path.getsize(data) // 2
+        with open(data, "r+b") as f:
+            f.seek(middle)
+            byte = f.read(1)
+            f.seek(middle)
+            f.write(bytes([byte[0] ^ 0xFF]))
+        damaged = next(name for name, start, end in package_files(os.path.join(folder, LOADER[1:]))
+                       if start <= middle < end)
+        return f"{damaged} does not match its SHA-256"
+
+
+class WithoutThePackage(BrokenPackage):
+    """A site that lost the package: its fetch is named, and the loader is never asked for."""
+
+    requests_made = 1
+
+    @staticmethod
+    def break_package(folder):
+        os.remove(os.path.join(folder, PACKAGE[1:]))
+        return f"the sharp pictures are not used: {PACKAGE[1:]}: 404"
+
+
+def load_tests(loader, tests, pattern):
+    """Every class but the broken package's own, which is no site's."""
+    return unittest.TestSuite(t for t in tests if not any(
+        case.__class__ is BrokenPackage for case in t))
 
 
 if __name__ == "__main__":
