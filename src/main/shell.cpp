@@ -610,7 +610,7 @@ bool frame_work(App& app, double dt) {
     if (app.observer) app.observer->frame_drawn(app);
     const bool first = app.platform.hidden();
     if (first) show_window(app);
-    app.platform.present();
+    SDL_RenderPresent(app.gfx.renderer());
     if (first) app.platform.fit_to_borders();
   }
   // After the present, so that the frame shows first: the next part of what start-up left.

@@ -13,8 +13,7 @@
 
 namespace buzz {
 
-AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir,
-                       const SDL_Surface* drawn_on)
+AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir)
     : renderer_(renderer), data_dir_(std::move(data_dir)) {
   // The software renderer draws into its window's surface. Where that is laid out blue first
   // (the browser's canvas, XBGR8888, where the desktop's windows are XRGB8888), pictures in the
@@ -22,10 +21,11 @@ AssetCache::AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir,
   // (The window's own pixel format is the display's; the surface is what the renderer draws on.)
   SDL_RendererInfo info;
   SDL_Window* window = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr;
-  if (!drawn_on && window && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-    drawn_on = SDL_GetWindowSurface(window);
-  }
+  const SDL_Surface* drawn_on =
+      window && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0
+          ? SDL_GetWindowSurface(window)
+          : nullptr;
   if (drawn_on && drawn_on->format->format == SDL_PIXELFORMAT_BGR888) {
     opaque_layout_ = SDL_PIXELFORMAT_BGR888;
     binary_alpha_layout_ = SDL_PIXELFORMAT_ABGR8888;

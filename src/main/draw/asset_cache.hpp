@@ -22,9 +22,7 @@ inline constexpr const char* FONT_FILE = "fonts/wellwaitfree.ttf";
 
 class AssetCache {
  public:
-  // `drawn_on`: the surface a software renderer made for it draws into (none: the window's).
-  AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir,
-             const SDL_Surface* drawn_on = nullptr);
+  AssetCache(SDL_Renderer* renderer, std::filesystem::path data_dir);
 
   const std::filesystem::path& data_dir() const { return data_dir_; }
   // A game-relative file name ("images/curtain.jpg") as a path in the data folder.

@@ -5,8 +5,8 @@
 
 namespace buzz {
 
-Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir, const SDL_Surface* drawn_on)
-    : renderer_(renderer), assets_(renderer, std::move(data_dir), drawn_on), frame_(renderer) {}
+Gfx::Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir)
+    : renderer_(renderer), assets_(renderer, std::move(data_dir)), frame_(renderer) {}
 
 void Gfx::draw(const Image& image, double x, double y) {
   if (!image.texture) {

@@ -27,8 +27,7 @@ class UnreadyPicture : public std::logic_error {
 
 class Gfx {
  public:
-  Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir,
-      const SDL_Surface* drawn_on = nullptr);
+  Gfx(SDL_Renderer* renderer, std::filesystem::path data_dir);
 
   SDL_Renderer* renderer() const { return renderer_; }
 

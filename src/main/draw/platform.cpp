@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -122,12 +121,11 @@ Platform::Platform(const PlatformOptions& options)
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WIDTH,
                                    HEIGHT, SDL_WINDOW_HIDDEN));
   } else if (options.page_canvas) {
-    // The page sizes the canvas (keeping 5:4) and SDL maps the pointer back. The software
-    // renderer's canvas has the box's size in the screen's pixels, up to the picture's own
-    // (fit_page_canvas()), and the page scales it up beyond. WebGL's draws at the size the page
-    // shows it, in the screen's own pixels: its
-    // window is the canvas's box, SDL makes the canvas's backing store that times the device's
-    // pixel ratio (fit_page_canvas()), and the picture is drawn into it at that scale.
+    // The page sizes the canvas's box (keeping 5:4) and SDL maps the pointer back. The canvas
+    // follows the box in the screen's pixels (fit_page_canvas()): WebGL's window is the box, and
+    // SDL makes the backing store that times the device's pixel ratio; the software renderer's
+    // window is the backing store itself, at most the picture's size (the page scales it up
+    // beyond).
     page_canvas_ = true;
     window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                                    HEIGHT, choice.software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
@@ -225,8 +223,6 @@ void Platform::fit_page_canvas() {
   }
 #endif
 }
-
-void Platform::present() { SDL_RenderPresent(renderer_.get()); }
 
 void Platform::show() {
   if (!hidden()) return;

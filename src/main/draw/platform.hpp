@@ -49,8 +49,6 @@ class Platform {
 
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
-  // Puts the frame drawn on the window (or the page's canvas).
-  void present();
 
   // Between the window on the desktop and the game's picture. The headless
   // driver's window is the picture itself, fixed at 1000 × 800.
